@@ -1,0 +1,62 @@
+# mapmerge: `make` builds build/mapmerge, `make run` starts it on the demo
+# drive, `make test` builds and runs every test. A missing build tool or
+# library is installed first with apt-get (as root) by the setup step.
+
+BUILD      ?= build
+BUILD_TYPE ?= RelWithDebInfo
+CMAKE_ARGS ?=
+DEMO_DRIVE := $(CURDIR)/demo/d
+
+# Debian packages the build needs, each with a file that shows it is there.
+SETUP_CHECKS := \
+  cmake:/usr/bin/cmake \
+  ninja-build:/usr/bin/ninja \
+  g++:/usr/bin/g++ \
+  libgtest-dev:/usr/include/gtest/gtest.h \
+  libgmock-dev:/usr/include/gmock/gmock.h \
+  libbenchmark-dev:/usr/include/benchmark/benchmark.h
+
+.PHONY: all build run test setup bench format format-check clean
+
+all: build
+
+setup:
+	@missing=""; \
+	for check in $(SETUP_CHECKS); do \
+	  pkg=$${check%%:*}; file=$${check#*:}; \
+	  [ -e "$$file" ] || missing="$$missing $$pkg"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "setup: installing$$missing"; \
+	  if [ "$$(id -u)" -ne 0 ]; then \
+	    echo "setup: run 'sudo apt-get install$$missing' (or make as root)" >&2; exit 1; \
+	  fi; \
+	  DEBIAN_FRONTEND=noninteractive apt-get update -q && \
+	  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing </dev/null; \
+	fi
+
+$(BUILD)/build.ninja: | setup
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS)
+
+build: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD)
+
+run: build
+	@MAPMERGE_DRIVE_D="$${MAPMERGE_DRIVE_D:-$(DEMO_DRIVE)}" ./$(BUILD)/mapmerge
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j2
+
+bench: build
+	cmake --build $(BUILD) --target reader_bench
+	./$(BUILD)/reader_bench
+	bench/whole_run.sh $(BUILD)/mapmerge
+
+format:
+	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.c')
+
+format-check:
+	clang-format --dry-run --Werror $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.c')
+
+clean:
+	rm -rf $(BUILD)

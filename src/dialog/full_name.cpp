@@ -1,0 +1,23 @@
+#include "dialog/full_name.h"
+
+#include <algorithm>
+
+namespace dialog {
+
+FullName build_full_name(const TypedName& typed_name, const Extension& extension,
+                         JoinedName& joined_name) {
+  auto out = std::copy(data_folder.begin(), data_folder.end(), joined_name.begin());
+  out = std::copy(typed_name.begin(), typed_name.end(), out);
+  std::fill(out, joined_name.end(), ' ');
+
+  // The scan always stops: position 25 is a blank. NUL is not a blank.
+  const auto first_blank = std::find(joined_name.begin(), joined_name.end(), ' ');
+
+  FullName full;
+  full.fill(' ');
+  auto name_end = std::copy(joined_name.begin(), first_blank, full.begin());
+  std::copy(extension.begin(), extension.end(), name_end);
+  return full;
+}
+
+}  // namespace dialog

@@ -1,0 +1,143 @@
+#include "dialog/merge_dialog.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "datafiles/measurement_file.h"
+#include "datafiles/merged_file.h"
+#include "dialog/dialog_texts.h"
+#include "dialog/full_name.h"
+#include "dialog/record_store.h"
+#include "textio/answer_field.h"
+#include "textio/connection.h"
+#include "textio/end_of_run.h"
+#include "textio/free_reader.h"
+#include "textio/free_writer.h"
+#include "textio/units.h"
+
+namespace dialog {
+namespace {
+
+using textio::console_input_unit;
+using textio::console_output_unit;
+
+// The dialog's variables live for the whole run and start as zero bytes.
+std::int32_t file_kind;
+Extension extension;
+std::int32_t file_count;
+TypedName typed_name;
+JoinedName joined_name;
+FullName merged_name;
+FullName source_name;
+std::int32_t record_count;
+std::int32_t merged_count;
+std::int32_t file_index;
+std::int32_t record_index;
+std::int32_t answer;
+
+std::string_view view(const FullName& name) { return {name.data(), name.size()}; }
+
+// One console line of one text item.
+void show(std::string_view text) {
+  textio::begin_free_write(console_output_unit);
+  textio::write_text_item(text);
+  textio::end_free_write();
+}
+
+// One console line of two text items.
+void show(std::string_view first, std::string_view second) {
+  textio::begin_free_write(console_output_unit);
+  textio::write_text_item(first);
+  textio::write_text_item(second);
+  textio::end_free_write();
+}
+
+// One console line of the record count label and a count.
+void show_count(std::int32_t count) {
+  textio::begin_free_write(console_output_unit);
+  textio::write_text_item(texts::record_count_label);
+  textio::write_integer_item(count);
+  textio::end_free_write();
+}
+
+void ask_integer(std::int32_t& value) {
+  textio::begin_free_read(console_input_unit);
+  textio::read_integer_item(value);
+  textio::end_free_read();
+}
+
+void ask_name(TypedName& name) {
+  textio::begin_free_read(console_input_unit);
+  textio::read_text_item(name);
+  textio::end_free_read();
+}
+
+// Reads one measurement file into the per-file store and appends it to the
+// merged store.
+void merge_one_file() {
+  show(texts::ask_source_name);
+  ask_name(typed_name);
+  source_name = build_full_name(typed_name, extension, joined_name);
+  // Reported as read before it is even opened: the operator sees the name
+  // of a file that fails to open or to read.
+  show(view(source_name), texts::reported_read);
+  textio::connect_unit(datafiles::measurement_unit, view(source_name), textio::Status::text("old"));
+  datafiles::read_record_count(record_count);
+  show_count(record_count);
+  for (record_index = 1; record_index <= record_count; ++record_index) {
+    datafiles::read_time_value(file_time(record_index));
+    datafiles::read_channel_values(
+        [](int channel) -> std::int32_t& { return file_value(channel, record_index); });
+  }
+  textio::disconnect_unit(datafiles::measurement_unit);
+  append_file_records(file_index, record_count, merged_count);
+}
+
+void write_merged_file() {
+  show(view(merged_name), texts::reported_created);
+  textio::connect_unit(datafiles::merged_unit, view(merged_name),
+                       textio::Status::code(textio::Status::unknown_code));
+  datafiles::write_record_count(merged_count);
+  show_count(merged_count);
+  for (record_index = 1; record_index <= merged_count; ++record_index) {
+    datafiles::write_time_value(merged_time(record_index));
+    datafiles::write_channel_values(
+        [](int channel) { return merged_value(channel, record_index); });
+  }
+  textio::disconnect_unit(datafiles::merged_unit);
+}
+
+}  // namespace
+
+void run_merge_dialog() {
+  show(texts::banner_rule);
+  show(texts::intro_purpose);
+  show(texts::intro_merge);
+  show(texts::intro_check_files);
+  show(texts::intro_check_folder);
+  show(texts::banner_rule);
+  show(texts::ask_kind);
+  ask_integer(file_kind);
+  if (file_kind == 1) extension = {'.', 't', 'x', 't'};
+  if (file_kind == 2) extension = {'.', 's', 't', 't'};
+
+  // The naming cycle: repeated until the operator consents.
+  do {
+    show(texts::ask_file_count);
+    ask_integer(file_count);
+    show(texts::ask_merged_name);
+    ask_name(typed_name);
+    merged_name = build_full_name(typed_name, extension, joined_name);
+    textio::connect_unit(datafiles::merged_unit, view(merged_name),
+                         textio::Status::code(textio::Status::unknown_code));
+    merged_count = 0;
+    for (file_index = 1; file_index <= file_count; ++file_index) merge_one_file();
+    show(texts::ask_confirmation, view(merged_name));
+    textio::read_answer_field(answer);
+  } while (answer == 0);
+
+  write_merged_file();
+  textio::normal_stop();
+}
+
+}  // namespace dialog

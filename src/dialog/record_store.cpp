@@ -1,0 +1,60 @@
+#include "dialog/record_store.h"
+
+#include "textio/diagnostics.h"
+#include "textio/message_code.h"
+
+namespace dialog {
+namespace {
+
+// Indexed (channel, record) with the channel varying fastest.
+std::int32_t file_times[file_capacity];
+std::int32_t file_values[file_capacity][channels_per_record];
+std::int32_t merged_times[merged_capacity];
+std::int32_t merged_values[merged_capacity][channels_per_record];
+
+void check(int subscript, int upper) {
+  if (subscript < 1 || subscript > upper) textio::abort_with_diagnostic(textio::msg::array_bounds);
+}
+
+}  // namespace
+
+std::int32_t& file_time(int record) {
+  check(record, file_capacity);
+  return file_times[record - 1];
+}
+
+std::int32_t& file_value(int channel, int record) {
+  check(channel, channels_per_record);
+  check(record, file_capacity);
+  return file_values[record - 1][channel - 1];
+}
+
+std::int32_t& merged_time(int record) {
+  check(record, merged_capacity);
+  return merged_times[record - 1];
+}
+
+std::int32_t& merged_value(int channel, int record) {
+  check(channel, channels_per_record);
+  check(record, merged_capacity);
+  return merged_values[record - 1][channel - 1];
+}
+
+void append_file_records(std::int32_t file_index, std::int32_t record_count,
+                         std::int32_t& merged_count) {
+  for (std::int32_t r = 1; r <= record_count; ++r) {
+    // Advanced before the checks: the record that would be number 1001
+    // fails at its first channel.
+    merged_count = static_cast<std::int32_t>(static_cast<std::uint32_t>(merged_count) + 1u);
+    const std::int32_t k = merged_count;
+    for (int c = 1; c <= channels_per_record; ++c) merged_value(c, k) = file_value(c, r);
+    // 40000 * m + time - 40000, in that order, wrapping modulo 2^32.
+    const std::uint32_t shifted = static_cast<std::uint32_t>(time_shift) *
+                                      static_cast<std::uint32_t>(file_index) +
+                                  static_cast<std::uint32_t>(file_time(r)) -
+                                  static_cast<std::uint32_t>(time_shift);
+    merged_time(k) = static_cast<std::int32_t>(shifted);
+  }
+}
+
+}  // namespace dialog

@@ -1,0 +1,30 @@
+// The record stores: the per-file store (one measurement file, 200 records)
+// and the merged store (every file of a cycle, 1000 records), each a time
+// value and 64 channel values per record. Static, allocated once, never
+// cleared. Every access checks its subscripts first; one out of bounds ends
+// the run with the array-bounds diagnostic before the access happens.
+#pragma once
+
+#include <cstdint>
+
+namespace dialog {
+
+inline constexpr int file_capacity = 200;
+inline constexpr int merged_capacity = 1000;
+inline constexpr int channels_per_record = 64;
+// Time units between the starts of two consecutive files of a cycle.
+inline constexpr std::int32_t time_shift = 40000;
+
+// Records and channels count from 1.
+std::int32_t& file_time(int record);
+std::int32_t& file_value(int channel, int record);
+std::int32_t& merged_time(int record);
+std::int32_t& merged_value(int channel, int record);
+
+// Appends records 1 to record_count of the per-file store to the merged
+// store, advancing merged_count, with the time values raised by the shift of
+// the file's position in the cycle (wrapping in 32 bits).
+void append_file_records(std::int32_t file_index, std::int32_t record_count,
+                         std::int32_t& merged_count);
+
+}  // namespace dialog

@@ -1,0 +1,38 @@
+// Environment variables, read by name.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  // The variable's value; nullopt when it does not exist.
+  virtual std::optional<std::string> get(std::string_view name) const = 0;
+};
+
+// The process's own environment.
+class HostEnvironment : public Environment {
+ public:
+  std::optional<std::string> get(std::string_view name) const override;
+};
+
+// A fixed set of variables, for tests.
+class FakeEnvironment : public Environment {
+ public:
+  FakeEnvironment() = default;
+  FakeEnvironment(std::initializer_list<std::pair<const std::string, std::string>> vars)
+      : vars_(vars) {}
+  void set(std::string name, std::string value) { vars_[std::move(name)] = std::move(value); }
+  void unset(const std::string& name) { vars_.erase(name); }
+  std::optional<std::string> get(std::string_view name) const override;
+
+ private:
+  std::map<std::string, std::string, std::less<>> vars_;
+};
+
+}  // namespace platform

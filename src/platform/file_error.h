@@ -1,0 +1,40 @@
+// Errors of the file layer: one small enum that hides the host's error codes.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+enum class FileErrorKind {
+  none,
+  file_not_found,
+  path_not_found,
+  too_many_open_files,
+  access_denied,
+  write_protected,
+  invalid_drive,
+  file_exists,
+  invalid_name,
+  sharing_violation,
+  disk_full,
+  other,
+};
+
+struct FileError {
+  FileErrorKind kind = FileErrorKind::none;
+  // The host errno behind the error; 0 when the layer made the error up
+  // itself (a sharing violation, an invalid name).
+  int host_errno = 0;
+
+  explicit operator bool() const { return kind != FileErrorKind::none; }
+
+  // The system's text for the error: strerror of the errno, or the layer's
+  // own sentence for an error it made up. Plain ASCII.
+  std::string text() const;
+
+  // Maps a host errno to its kind.
+  static FileError from_errno(int error_number);
+  static FileError made_up(FileErrorKind kind) { return FileError{kind, 0}; }
+};
+
+}  // namespace platform

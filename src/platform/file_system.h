@@ -1,0 +1,87 @@
+// All access to files goes through this narrow interface: the real one works
+// on the host's folders (host_file_system.h), a fake one keeps files in memory
+// for tests (fake_file_system.h).
+//
+// Names are code page 932 bytes. A name that begins with a drive letter and a
+// colon lies on that drive; any other name is a host path. "\" and "/" both
+// separate folders.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/file_error.h"
+
+namespace platform {
+
+enum class Access {
+  read_write,   // others may read but not write
+  read_only,    // others may read
+  append_only,  // writes go to the end; no sharing rule (log files)
+};
+
+enum class Disposition {
+  open_existing,   // fails when the file does not exist
+  open_or_create,  // creates the file, empty, when it does not exist
+};
+
+// Two names denote the same file when device and inode agree.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct ReadResult {
+  std::size_t count = 0;  // 0 without an error: end of file
+  FileError error;
+};
+
+class File {
+ public:
+  virtual ~File() = default;
+  // Reads up to into.size() bytes at the current position, one system read.
+  virtual ReadResult read(std::span<char> into) = 0;
+  // Writes every byte at the current position (one request; short writes are
+  // continued).
+  virtual FileError write(std::string_view bytes) = 0;
+  // Cuts the file so that it ends at the current position.
+  virtual FileError truncate_here() = 0;
+  // A regular file.
+  virtual bool is_disk_file() const = 0;
+  virtual FileIdentity identity() const = 0;
+  // Releases the handle. Afterwards the object may only be destroyed.
+  virtual FileError close() = 0;
+};
+
+struct OpenResult {
+  std::unique_ptr<File> file;  // null when error is set
+  FileError error;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The full name of a file: "." and ".." steps removed (never above a
+  // drive's root), drive names in their Windows form with "\" separators
+  // ("d:\data\map\abc.txt"), host names as absolute host paths. nullopt when
+  // the name cannot be decoded.
+  virtual std::optional<std::string> full_name(std::string_view name) = 0;
+
+  // Opens a file. The name is resolved the same way as by full_name and
+  // matched against the folder's entries without regard to ASCII case (an
+  // exact match first). The position is the start of the file.
+  virtual OpenResult open(std::string_view name, Access access, Disposition disposition) = 0;
+
+  // The identity of an existing file, found without opening it for any
+  // access; nullopt when there is no such file.
+  virtual std::optional<FileIdentity> identity_of(std::string_view name) = 0;
+};
+
+}  // namespace platform

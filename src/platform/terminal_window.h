@@ -1,0 +1,114 @@
+// The text window on a terminal: lines are shown on the output file
+// descriptor and typed lines are read from the input file descriptor, both in
+// line mode; message boxes are drawn as framed blocks of text and answered
+// with a typed line; the status line is the terminal's title.
+//
+// Text crosses the interface as code page 932 and is converted to and from
+// the terminal's character set here. Nothing that reaches the terminal is a
+// raw control byte: a NUL, an ESC or any other control character, and a byte
+// sequence that does not convert, is shown as a visible replacement.
+//
+// Threads: one thread reads (read_line, the boxes, wait_until_closed); any
+// thread may show lines and close the window.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/environment.h"
+#include "platform/text_window.h"
+
+namespace platform {
+
+// The character set the terminal is spoken to in, given the locale's codeset
+// name (nl_langinfo(CODESET)): that set when iconv knows it and it is more
+// than plain ASCII, otherwise UTF-8. UTF-8 in any spelling comes back as
+// "UTF-8".
+std::string choose_terminal_charset(const char* codeset);
+
+class TerminalWindow final : public TextWindow {
+ public:
+  // Works on the two file descriptors (0 and 1 for the process's terminal;
+  // the window does not close them). The code page comes from the locale
+  // variables in `env`. The terminal's character set comes from the current
+  // locale (setlocale(LC_CTYPE, "") must have run), unless `charset` names
+  // one.
+  TerminalWindow(int input_fd, int output_fd, const Environment& env,
+                 std::optional<std::string> charset = std::nullopt);
+
+  TerminalWindow(const TerminalWindow&) = delete;
+  TerminalWindow& operator=(const TerminalWindow&) = delete;
+
+  void set_close_handler(std::function<void()> handler) override;
+  void show_line(std::string_view text) override;
+  std::string read_line() override;
+  void show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) override;
+  bool ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) override;
+  void set_status(std::string_view text) override;
+  int code_page() const override { return code_page_; }
+  [[noreturn]] void wait_until_closed() override;
+
+  // Runs the close handler once. A second caller, on another thread, waits
+  // until the first one has ended the process; should the handler leave by
+  // an exception instead, the window is open again and the next caller runs
+  // it anew. Closing again from inside the handler, on its own thread, ends
+  // the process with status 1 at once.
+  [[noreturn]] void notify_closed() override;
+
+  // Ends the process at once with _exit: no output is flushed, no static
+  // object is destroyed (another thread may be blocked in a read).
+  [[noreturn]] void close(int exit_status) override;
+
+  // The character set in use, e.g. "UTF-8".
+  const std::string& charset() const { return charset_; }
+
+  // Conversions between code page 932 and the terminal, as show_line and
+  // read_line do them.
+  std::string to_terminal(std::string_view cp932) const;
+  std::string from_terminal(std::string_view bytes) const;
+
+ private:
+  // The next typed line without its line feed, in the terminal's bytes;
+  // nullopt at end of input (remembered: every later call gets nullopt too).
+  std::optional<std::string> next_raw_line();
+
+  // Writes the bytes in one piece. Output that can no longer be written
+  // closes the window; after that, output is dropped.
+  void write_out(std::string_view bytes);
+
+  // The framed block of a message box, in the terminal's bytes.
+  std::string draw_box(std::string_view caption, BoxIcon icon, std::string_view text,
+                       std::string_view buttons) const;
+
+  // Shows the prompt and takes one answer; nullopt at end of input, after
+  // `at_end` has been shown on the prompt's line.
+  std::optional<std::string> prompt_for_answer(std::string_view prompt, std::string_view at_end);
+
+  const int input_fd_;
+  const int output_fd_;
+  const int code_page_;
+  const std::string charset_;
+  const bool utf8_;
+  const bool input_is_terminal_;
+  const bool output_is_terminal_;
+
+  // Input: used by the reading thread only.
+  std::string input_buffer_;
+  bool end_of_input_ = false;
+
+  std::mutex output_mutex_;
+  bool output_gone_ = false;
+
+  std::mutex close_mutex_;
+  std::condition_variable close_done_;
+  std::function<void()> close_handler_;
+  bool closing_ = false;
+  std::thread::id closing_thread_;
+};
+
+}  // namespace platform

@@ -1,0 +1,309 @@
+#include "platform/terminal_window.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "platform/environment.h"
+
+namespace platform {
+namespace {
+
+// What the test's close handler throws instead of ending the process.
+struct WindowClosed {};
+
+// A window between two pipes: the test types into one and reads what was
+// shown from the other.
+class TerminalWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int in[2];
+    int out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    typing_fd_ = in[1];
+    window_input_fd_ = in[0];
+    window_output_fd_ = out[1];
+    shown_fd_ = out[0];
+    ASSERT_EQ(::fcntl(shown_fd_, F_SETFL, O_NONBLOCK), 0);
+  }
+
+  void TearDown() override {
+    for (int fd : {typing_fd_, window_input_fd_, window_output_fd_, shown_fd_}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+
+  TerminalWindow& window(const char* charset = "UTF-8") {
+    if (!window_) {
+      window_.emplace(window_input_fd_, window_output_fd_, env_, charset);
+      window_->set_close_handler([] { throw WindowClosed{}; });
+    }
+    return *window_;
+  }
+
+  void type(std::string_view bytes) {
+    ASSERT_EQ(::write(typing_fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  void end_input() {
+    ::close(typing_fd_);
+    typing_fd_ = -1;
+  }
+
+  // Everything shown since the last call.
+  std::string shown() {
+    std::string bytes;
+    char chunk[4096];
+    ssize_t count;
+    while ((count = ::read(shown_fd_, chunk, sizeof chunk)) > 0) {
+      bytes.append(chunk, static_cast<std::size_t>(count));
+    }
+    return bytes;
+  }
+
+  FakeEnvironment env_;
+  int typing_fd_ = -1;
+  int window_input_fd_ = -1;
+  int window_output_fd_ = -1;
+  int shown_fd_ = -1;
+  std::optional<TerminalWindow> window_;
+};
+
+TEST_F(TerminalWindowTest, ShowsCp932LineAsUtf8WithLineFeed) {
+  window().show_line("\x95\x5C\x8E\xA6 abc");  // 表示 abc
+  EXPECT_EQ(shown(), "表示 abc\n");
+}
+
+TEST_F(TerminalWindowTest, ReplacesWhatMustNotReachTheTerminalVisibly) {
+  struct Case {
+    std::string cp932;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"ab\x95", "ab\uFFFD"},                // double-byte character cut in two
+      {std::string("a\0b", 3), "a\uFFFDb"},  // NUL
+      {"\x1b[31mred", "\uFFFD[31mred"},      // ESC of an escape sequence
+      {"a\rb\x7f", "a\uFFFDb\uFFFD"},        // CR and DEL
+      {"\x95\x1b", "\uFFFD\uFFFD"},          // lead byte before a control byte
+      {"a\tb", "a\tb"},                      // TAB is kept
+      {"\xB1\xB2", "ｱｲ"},                    // half-width katakana
+  };
+  for (const Case& c : cases) {
+    window().show_line(c.cp932);
+    EXPECT_EQ(shown(), c.expected + "\n") << c.expected;
+  }
+}
+
+TEST_F(TerminalWindowTest, SpeaksEucJpWhenAskedTo) {
+  TerminalWindow& w = window("EUC-JP");
+  EXPECT_EQ(w.charset(), "EUC-JP");
+  w.show_line(std::string("\x95\x5C\0", 3));
+  EXPECT_EQ(shown(), "\xC9\xBD?\n");
+  type("\xC9\xBD\n");
+  EXPECT_EQ(w.read_line(), "\x95\x5C");
+}
+
+TEST_F(TerminalWindowTest, ReadsTypedLinesAsCp932) {
+  type("表\n");
+  type(
+      "a😀b\xFF"
+      "c\n");  // a character code page 932 lacks; a byte that is not UTF-8
+  type("crlf\r\n");
+  type("\n");
+  EXPECT_EQ(window().read_line(), "\x95\x5C");
+  EXPECT_EQ(window().read_line(), "a?b?c");
+  EXPECT_EQ(window().read_line(), "crlf\r");
+  EXPECT_EQ(window().read_line(), "");
+}
+
+TEST_F(TerminalWindowTest, LastLineWithoutLineFeedComesBeforeEndOfInput) {
+  type("first\nlast");
+  end_input();
+  EXPECT_EQ(window().read_line(), "first");
+  EXPECT_EQ(window().read_line(), "last");
+  EXPECT_THROW(window().read_line(), WindowClosed);
+  // The end of input is remembered, and closing runs the handler again
+  // after the handler left by an exception.
+  EXPECT_THROW(window().read_line(), WindowClosed);
+}
+
+TEST_F(TerminalWindowTest, WaitUntilClosedDiscardsTypedLinesThenCloses) {
+  type("one\ntwo\n");
+  end_input();
+  EXPECT_THROW(window().wait_until_closed(), WindowClosed);
+  EXPECT_EQ(shown(), "");
+}
+
+TEST_F(TerminalWindowTest, OutputThatCannotBeWrittenClosesTheWindow) {
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+  TerminalWindow& w = window();
+  ::close(shown_fd_);
+  shown_fd_ = -1;
+  EXPECT_THROW(w.show_line("lost"), WindowClosed);
+  // Once gone, output is dropped without closing again.
+  EXPECT_NO_THROW(w.show_line("lost too"));
+  ::sigaction(SIGPIPE, &previous, nullptr);
+}
+
+TEST_F(TerminalWindowTest, OkBoxIsAFramedBlock) {
+  type("\n");
+  window().show_ok_box("Tixo run-time error", BoxIcon::error,
+                       "tixo: severe (29): \x95\x5C\r\nsecond line\n\nafter a gap");
+  const std::string box = shown();
+  EXPECT_EQ(box,
+            "+-- Tixo run-time error ------------------------\n"
+            "| Error\n"
+            "|\n"
+            "| tixo: severe (29): 表\n"
+            "| second line\n"
+            "|\n"
+            "| after a gap\n"
+            "|\n"
+            "| [ OK ]\n"
+            "+-----------------------------------------------\n"
+            "Press Enter: \n");
+}
+
+TEST_F(TerminalWindowTest, BoxFrameIsAsWideAsItsWidestLine) {
+  std::string wide;
+  for (int i = 0; i < 30; ++i) wide += "\x95\x5C";  // 60 columns of 表
+  type("\n");
+  window().show_ok_box(wide, BoxIcon::error, wide);
+  const std::string box = shown();
+  const std::string top = box.substr(0, box.find('\n'));
+  const std::size_t bottom_start = box.rfind("\n+") + 1;
+  const std::string bottom = box.substr(bottom_start, box.find('\n', bottom_start) - bottom_start);
+  // "+-- " caption " " and at least three dashes; the caption takes 60
+  // columns in 90 bytes of UTF-8.
+  EXPECT_EQ(top.size() - 90 + 60, bottom.size()) << box;
+  EXPECT_GE(bottom.size(), 2u + 60u) << box;
+}
+
+TEST_F(TerminalWindowTest, YesNoBoxShowsWarningAndMarksNoAsDefault) {
+  type("n\n");
+  window().ask_yes_no("mapmerge", BoxIcon::warning, "Exit Window?");
+  const std::string box = shown();
+  EXPECT_NE(box.find("+-- mapmerge -"), std::string::npos) << box;
+  EXPECT_NE(box.find("\n| Warning\n"), std::string::npos) << box;
+  EXPECT_NE(box.find("\n| Exit Window?\n"), std::string::npos) << box;
+  EXPECT_NE(box.find("\n| [ Yes ]  [ No ] (default)\n"), std::string::npos) << box;
+}
+
+TEST_F(TerminalWindowTest, YesNoAnswers) {
+  struct Case {
+    std::string typed;
+    bool yes;
+    bool asked_again;
+  };
+  const Case cases[] = {
+      {"y\n", true, false},       {"YES\n", true, false},   {" Yes \r\n", true, false},
+      {"n\n", false, false},      {"No\n", false, false},   {"\n", false, false},
+      {"maybe\ny\n", true, true}, {"oui\n\n", false, true},
+  };
+  for (const Case& c : cases) {
+    type(c.typed + "next\n");
+    EXPECT_EQ(window().ask_yes_no("caption", BoxIcon::warning, "text"), c.yes) << c.typed;
+    // The box took its answers and nothing more.
+    EXPECT_EQ(window().read_line(), "next") << c.typed;
+    const bool asked_again = shown().find("Please answer") != std::string::npos;
+    EXPECT_EQ(asked_again, c.asked_again) << c.typed;
+  }
+}
+
+TEST_F(TerminalWindowTest, BoxesAtEndOfInputTakeTheirDefaultWithoutClosing) {
+  type("maybe\n");
+  end_input();
+  EXPECT_FALSE(window().ask_yes_no("caption", BoxIcon::warning, "text"));
+  EXPECT_NO_THROW(window().show_ok_box("caption", BoxIcon::error, "text"));
+  EXPECT_NE(shown().find("(end of input"), std::string::npos);
+  EXPECT_THROW(window().read_line(), WindowClosed);
+}
+
+TEST_F(TerminalWindowTest, StatusIsNotWrittenWhenOutputIsNoTerminal) {
+  window().set_status("Finished");
+  EXPECT_EQ(shown(), "");
+}
+
+TEST(TerminalWindowStatus, SetsTheTerminalTitleWithoutControlBytes) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  FakeEnvironment env;
+  TerminalWindow window(terminal, terminal, env, "UTF-8");
+  window.set_status("\x8F\x49\x97\xB9\x1b");  // 終了 and an ESC
+  char title[64];
+  const ssize_t count = ::read(master, title, sizeof title);
+  EXPECT_EQ(std::string(title, count > 0 ? static_cast<std::size_t>(count) : 0),
+            "\x1b]0;終了\uFFFD\a");
+  ::close(terminal);
+  ::close(master);
+}
+
+TEST(TerminalWindowCodePage, JapaneseLocaleGives932) {
+  struct Case {
+    FakeEnvironment env;
+    int code_page;
+  };
+  const Case cases[] = {
+      {{{"LC_ALL", "ja_JP.UTF-8"}}, 932},
+      {{{"LC_ALL", ""}, {"LC_MESSAGES", "ja"}}, 932},
+      {{{"LANG", "ja_JP.eucJP"}}, 932},
+      {{{"LANG", "en_US"}}, 1252},
+      {{}, 1252},
+      {{{"LC_ALL", "C"}, {"LANG", "ja_JP"}}, 1252},
+      {{{"LC_MESSAGES", "de_DE"}, {"LANG", "ja_JP"}}, 1252},
+  };
+  for (const Case& c : cases) {
+    TerminalWindow window(-1, -1, c.env, "UTF-8");
+    EXPECT_EQ(window.code_page(), c.code_page)
+        << c.env.get("LC_ALL").value_or("-") << " " << c.env.get("LC_MESSAGES").value_or("-") << " "
+        << c.env.get("LANG").value_or("-");
+  }
+}
+
+TEST(TerminalCharset, LocaleCodesetOrUtf8) {
+  struct Case {
+    const char* codeset;
+    std::string charset;
+  };
+  const Case cases[] = {
+      {nullptr, "UTF-8"},
+      {"", "UTF-8"},
+      {"UTF-8", "UTF-8"},
+      {"utf8", "UTF-8"},
+      {"ANSI_X3.4-1968", "UTF-8"},
+      {"ASCII", "UTF-8"},
+      {"646", "UTF-8"},
+      {"NO-SUCH-CHARSET", "UTF-8"},
+      {"EUC-JP", "EUC-JP"},
+      {"ISO-8859-1", "ISO-8859-1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(choose_terminal_charset(c.codeset), c.charset) << (c.codeset ? c.codeset : "null");
+  }
+}
+
+TEST(TerminalCharset, Latin1TerminalShowsQuestionMarksForWhatItLacks) {
+  FakeEnvironment env;
+  TerminalWindow window(-1, -1, env, "ISO-8859-1");
+  EXPECT_EQ(window.to_terminal("a\x95\x5C"
+                               "b\x95"),
+            "a?b?");
+  EXPECT_EQ(window.from_terminal("caf\xE9"), "caf?");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,59 @@
+// The text window: the screen on which the dialog shows its lines, reads the
+// operator's typed lines and shows its message boxes. Every text that crosses
+// this interface is code page 932 bytes.
+//
+// Closing the window ends the process. The window is closed by end of input
+// where a typed line is awaited, by output that can no longer be shown, or by
+// the window thread on a signal; each way calls the close handler, which runs
+// the exit step and then calls close() with the exit status.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class BoxIcon { error, warning };
+
+class TextWindow {
+ public:
+  virtual ~TextWindow() = default;
+
+  // Installs what closing the window runs. The handler never returns: it
+  // ends with close(). Until one is installed, closing calls close(1).
+  virtual void set_close_handler(std::function<void()> handler) = 0;
+
+  // Shows one line (without line end).
+  virtual void show_line(std::string_view text) = 0;
+
+  // Waits for one typed line and returns it without its line feed. At end of
+  // input the window is closed (the close handler runs; no return).
+  virtual std::string read_line() = 0;
+
+  // A message box with an OK button. Returns when acknowledged, or at once
+  // at end of input. The text may hold several lines ("\n" or "\r\n").
+  virtual void show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) = 0;
+
+  // A message box with Yes and No, No being the default (also at end of
+  // input). Returns true for Yes.
+  virtual bool ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) = 0;
+
+  // Sets the window's status line.
+  virtual void set_status(std::string_view text) = 0;
+
+  // The system's ANSI code page: 932 for a Japanese locale, else 1252.
+  virtual int code_page() const = 0;
+
+  // Waits, showing everything shown so far, until the window is closed; then
+  // the close handler runs (no return).
+  [[noreturn]] virtual void wait_until_closed() = 0;
+
+  // Runs the close handler, as when the operator closes the window.
+  [[noreturn]] virtual void notify_closed() = 0;
+
+  // Ends the process with the exit status. Only the close handler calls it.
+  [[noreturn]] virtual void close(int exit_status) = 0;
+};
+
+}  // namespace platform

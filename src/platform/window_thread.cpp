@@ -1,0 +1,49 @@
+#include "platform/window_thread.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+sigset_t window_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGHUP);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  return set;
+}
+
+}  // namespace
+
+void block_window_signals() {
+  const sigset_t set = window_signals();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void run_window_thread(TextWindow& window) {
+  const sigset_t set = window_signals();
+  // Already blocked when main did its part; blocking again costs nothing.
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  int signal_number = 0;
+  while (sigwait(&set, &signal_number) != 0) {
+  }
+  if (::isatty(STDOUT_FILENO) == 1) {
+    const ssize_t written = ::write(STDOUT_FILENO, "\n", 1);
+    static_cast<void>(written);
+  }
+  window.notify_closed();
+  // Not reached: closing the window does not return. The compiler does not
+  // see that through the virtual call.
+  std::abort();
+}
+
+}  // namespace platform

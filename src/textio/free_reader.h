@@ -1,0 +1,28 @@
+// The free-format reader: values written in free form, separated by blanks,
+// commas or line ends, given one after another to the items of a read
+// statement. A value may be empty (a null value leaves its item as it is),
+// may stand for several items (a repeat form "r*c"), and a slash ends the
+// input of the statement.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace textio {
+
+// Size of the buffer in which a text value is collected; a text holds at
+// most one character less.
+inline constexpr std::size_t value_buffer_size = 2050;
+
+// Opens a read statement on a unit (the console input unit is connected on
+// its first use) and takes a new record.
+void begin_free_read(int unit);
+// Gives the next value of the statement to an integer item, or leaves it.
+void read_integer_item(std::int32_t& item);
+// Gives the next value to a fixed-length text field: its leftmost
+// characters, padded with blanks; or leaves it.
+void read_text_item(std::span<char> field);
+// Ends the statement; whatever is left of the record is dropped.
+void end_free_read();
+
+}  // namespace textio

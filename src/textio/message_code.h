@@ -1,0 +1,38 @@
+// Message codes: the severity in the top two bits, the message number in the
+// low 16 bits. Every failure of mapmerge is severe.
+#pragma once
+
+#include <cstdint>
+
+namespace textio {
+
+using MessageCode = std::uint32_t;
+
+constexpr MessageCode severe(std::uint16_t number) { return 0xC0000000u | number; }
+constexpr int message_number(MessageCode code) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(code & 0xFFFFu));
+}
+constexpr unsigned severity_of(MessageCode code) { return code >> 30; }
+
+namespace msg {
+inline constexpr MessageCode permission_denied = severe(9);
+inline constexpr MessageCode cannot_overwrite = severe(10);
+inline constexpr MessageCode record_too_long = severe(22);
+inline constexpr MessageCode end_of_file = severe(24);
+inline constexpr MessageCode close_error = severe(28);
+inline constexpr MessageCode file_not_found = severe(29);
+inline constexpr MessageCode open_failure = severe(30);
+inline constexpr MessageCode write_error = severe(38);
+inline constexpr MessageCode read_error = severe(39);
+inline constexpr MessageCode out_of_memory = severe(41);
+inline constexpr MessageCode no_such_device = severe(42);
+inline constexpr MessageCode file_name_error = severe(43);
+inline constexpr MessageCode keyword_value_error = severe(45);
+inline constexpr MessageCode write_to_readonly = severe(47);
+inline constexpr MessageCode syntax_error = severe(59);
+inline constexpr MessageCode conversion_error = severe(64);
+inline constexpr MessageCode array_bounds = severe(161);
+inline constexpr MessageCode flawed_processor = severe(201);
+}  // namespace msg
+
+}  // namespace textio

@@ -1,0 +1,100 @@
+#include "textio/record_input.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "textio/units.h"
+
+namespace textio {
+namespace {
+
+constexpr char line_feed = '\n';
+constexpr char carriage_return = '\r';
+constexpr char end_of_file_mark = 26;  // Ctrl-Z
+
+// Doubles the buffer, keeping its first `keep` bytes. False when it cannot
+// grow.
+bool grow(RecordBuffer& b, std::size_t keep) {
+  if (b.capacity > std::numeric_limits<std::uint32_t>::max() / 2) return false;
+  const std::uint32_t capacity = b.capacity * 2;
+  std::unique_ptr<char[]> bytes(new (std::nothrow) char[capacity]);
+  if (!bytes) return false;
+  std::memcpy(bytes.get(), b.bytes.get(), keep);
+  b.bytes = std::move(bytes);
+  b.capacity = capacity;
+  return true;
+}
+
+const char* find_line_feed(const char* from, std::size_t count) {
+  return static_cast<const char*>(std::memchr(from, line_feed, count));
+}
+
+}  // namespace
+
+MessageCode next_record(Connection& c) {
+  RecordBuffer& b = c.input;
+  char* data = b.bytes.get();
+
+  // A whole line among the bytes read ahead.
+  if (const char* lf = find_line_feed(data + b.ahead_position, b.ahead_count)) {
+    const std::size_t length = static_cast<std::size_t>(lf - (data + b.ahead_position));
+    b.record_start = b.ahead_position;
+    b.record_end = b.ahead_position + length;
+    b.ahead_position += length + 1;
+    b.ahead_count -= static_cast<std::uint32_t>(length + 1);
+  } else {
+    // Move the unfinished line to the front and read behind it until a line
+    // feed arrives, doubling the buffer whenever a request was filled
+    // without one.
+    std::memmove(data, data + b.ahead_position, b.ahead_count);
+    std::size_t filled = b.ahead_count;
+    b.ahead_position = 0;
+    b.ahead_count = 0;
+    std::size_t scanned = filled;  // no line feed before this
+    for (;;) {
+      const std::size_t requested = b.capacity - filled;
+      platform::ReadResult got = device_read(c, {b.bytes.get() + filled, requested});
+      if (got.error) {
+        c.saved_error = got.error;
+        return msg::read_error;
+      }
+      if (got.count == 0) {
+        // The file has ended; an unfinished last line is still a record.
+        if (filled == 0) return msg::end_of_file;
+        if (filled == b.capacity && !grow(b, filled)) return msg::record_too_long;
+        b.bytes[filled++] = line_feed;
+      } else {
+        filled += got.count;
+        // A short read that does not end a line ends the last line of the
+        // file: it gets its line feed here.
+        if (got.count < requested && b.bytes[filled - 1] != line_feed) {
+          b.bytes[filled++] = line_feed;
+        }
+      }
+      const char* lf = find_line_feed(b.bytes.get() + scanned, filled - scanned);
+      if (lf != nullptr) {
+        const std::size_t end = static_cast<std::size_t>(lf - b.bytes.get());
+        b.record_start = 0;
+        b.record_end = end;
+        b.ahead_position = end + 1;
+        b.ahead_count = static_cast<std::uint32_t>(filled - end - 1);
+        break;
+      }
+      scanned = filled;
+      if (!grow(b, filled)) return msg::record_too_long;
+    }
+    data = b.bytes.get();
+  }
+
+  // Only the carriage return right before the line feed is part of the
+  // line end.
+  if (b.record_end > b.record_start && data[b.record_end - 1] == carriage_return) --b.record_end;
+  // A line of just Ctrl-Z marks the end of the file.
+  if (b.record_end - b.record_start == 1 && data[b.record_start] == end_of_file_mark) {
+    return msg::end_of_file;
+  }
+  return 0;
+}
+
+}  // namespace textio

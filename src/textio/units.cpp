@@ -1,0 +1,320 @@
+#include "textio/units.h"
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "platform/code_page.h"
+#include "textio/diagnostics.h"
+#include "textio/message_code.h"
+#include "textio/runtime.h"
+
+namespace textio {
+namespace {
+
+using platform::FileError;
+using platform::FileErrorKind;
+
+// The units of this system: the two console units and the two file units.
+constexpr std::array<int, 4> known_units = {console_output_unit, console_input_unit, 7, 8};
+
+std::array<Connection, known_units.size()> table;
+
+// Held around every operation on a file. The exit step on the window thread
+// takes it before it closes the files, so that it never closes a file under
+// a read or a write of the dialog thread.
+std::timed_mutex file_operation_lock;
+// Taken by the exit step when the window closes, and kept: the process ends
+// right after, and no file operation may start in between.
+std::unique_lock<std::timed_mutex> closing_lock(file_operation_lock, std::defer_lock);
+
+Connection& slot(int unit) {
+  for (std::size_t i = 0; i < known_units.size(); ++i) {
+    if (known_units[i] == unit) {
+      table[i].unit = unit;
+      return table[i];
+    }
+  }
+  // Nothing in this program names another unit; reaching here is a fault of
+  // the program itself.
+  static Connection stray;
+  stray = Connection{};
+  stray.unit = unit;
+  abort_with_diagnostic(msg::no_such_device, &stray);
+}
+
+// The name a connect uses: at most 256 characters of the field, leading
+// blanks skipped, trailing blanks and NULs cut, and only the part before a
+// NUL that still stands inside.
+std::string trimmed_name(std::string_view field) {
+  if (field.size() > 256) field = field.substr(0, 256);
+  std::size_t begin = 0;
+  while (begin < field.size() && field[begin] == ' ') ++begin;
+  std::size_t end = field.size();
+  while (end > begin && (field[end - 1] == ' ' || field[end - 1] == '\0')) --end;
+  std::string_view name = field.substr(begin, end - begin);
+  std::size_t nul = name.find('\0');
+  if (nul != std::string_view::npos) name = name.substr(0, nul);
+  return std::string(name);
+}
+
+// The full name when the file system gives one of fewer than 257
+// characters, otherwise the trimmed name.
+std::string resolved_name(std::string_view field) {
+  std::string name = trimmed_name(field);
+  std::optional<std::string> full = files().full_name(name);
+  if (full && full->size() < 257) return *full;
+  return name;
+}
+
+// The message for an open that gave no handle; show_system_text tells
+// whether the system's own text for the error is shown first.
+MessageCode open_failure_message(const FileError& error, bool& show_system_text) {
+  show_system_text = false;
+  switch (error.kind) {
+    case FileErrorKind::file_not_found:
+    case FileErrorKind::path_not_found:
+      return msg::file_not_found;
+    case FileErrorKind::too_many_open_files:
+      return msg::open_failure;
+    case FileErrorKind::access_denied:
+    case FileErrorKind::write_protected:
+      return msg::permission_denied;
+    case FileErrorKind::invalid_drive:
+      return msg::no_such_device;
+    case FileErrorKind::file_exists:
+      return msg::cannot_overwrite;
+    case FileErrorKind::invalid_name:
+      return msg::file_name_error;
+    default:
+      show_system_text = true;
+      return msg::open_failure;
+  }
+}
+
+void forget(Connection& c) {
+  int unit = c.unit;
+  c = Connection{};
+  c.unit = unit;
+}
+
+// A connect that failed: the half-made connection is torn down, its unit,
+// name and saved error stay for the diagnostic.
+[[noreturn]] void fail_connect(Connection& c, MessageCode code) {
+  c.connected = false;
+  c.file.reset();
+  c.input = RecordBuffer{};
+  abort_with_diagnostic(code, &c);
+}
+
+void make_record_buffer(Connection& c) {
+  c.input = RecordBuffer{};
+  c.input.bytes.reset(new (std::nothrow) char[default_block_size]);
+  if (!c.input.bytes) fail_connect(c, msg::out_of_memory);
+  c.input.capacity = default_block_size;
+}
+
+// Connects a unit that is not connected to the file of a resolved name:
+// read and write, or read only when the file refuses writing.
+void open_connection(Connection& c, const std::string& name, int status_code) {
+  forget(c);
+  c.name = name;
+  c.device = Device::file;
+  if (name.size() > 256) fail_connect(c, msg::file_name_error);
+
+  // Only "old" needs the file to exist; the other statuses open it when it
+  // exists and create it empty when it does not.
+  const auto disposition = status_code == Status::old_code ? platform::Disposition::open_existing
+                                                           : platform::Disposition::open_or_create;
+  platform::OpenResult opened;
+  {
+    std::lock_guard lock(file_operation_lock);
+    opened = files().open(name, platform::Access::read_write, disposition);
+    if (opened.error.kind == FileErrorKind::access_denied ||
+        opened.error.kind == FileErrorKind::write_protected) {
+      platform::OpenResult retry = files().open(name, platform::Access::read_only,
+                                                platform::Disposition::open_existing);
+      if (!retry.error) {
+        opened = std::move(retry);
+        c.read_only = true;
+      } else if (retry.error.kind != FileErrorKind::file_not_found &&
+                 retry.error.kind != FileErrorKind::path_not_found) {
+        // A file that cannot be created for lack of rights stays "access
+        // denied"; any other failure of the retry is the one to report.
+        opened.error = retry.error;
+      }
+    }
+  }
+  if (opened.error) {
+    bool show_system_text = false;
+    MessageCode code = open_failure_message(opened.error, show_system_text);
+    if (show_system_text) c.saved_error = opened.error;
+    fail_connect(c, code);
+  }
+  c.file = std::move(opened.file);
+  c.connected = true;
+  c.disk_file = c.file->is_disk_file();
+  // A sequential disk file is cut after the first line written through the
+  // connection, so that nothing of older, longer contents remains.
+  c.cut_after_next_line = c.disk_file;
+  make_record_buffer(c);
+}
+
+// Environment values are host (UTF-8) text; file names are code page 932.
+std::string name_from_environment(const std::string& value) {
+  return platform::utf8_to_cp932(value).value_or(value);
+}
+
+}  // namespace
+
+int Status::resolve() const {
+  if (code_ != 0) return code_ >= old_code && code_ <= replace_code ? code_ : 0;
+  std::string_view text = text_;
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  static constexpr std::array<std::string_view, 5> keywords = {"OLD", "NEW", "SCRATCH", "UNKNOWN",
+                                                               "REPLACE"};
+  for (std::size_t i = 0; i < keywords.size(); ++i) {
+    const std::string_view keyword = keywords[i];
+    if (keyword.size() != text.size()) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < text.size() && same; ++k) {
+      char ch = text[k];
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+      same = ch == keyword[k];
+    }
+    if (same) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+void connect_unit(int unit, std::string_view name_field, Status status) {
+  Connection& c = slot(unit);
+  const std::string name = resolved_name(name_field);
+  const int status_code = status.resolve();
+  if (status_code == 0) {
+    Connection info;
+    info.unit = unit;
+    info.name = name;
+    abort_with_diagnostic(msg::keyword_value_error, &info);
+  }
+  if (c.connected) {
+    // Connected already: nothing changes when the name denotes the file the
+    // unit holds; otherwise the unit moves to the new file.
+    if (c.device == Device::file) {
+      std::optional<platform::FileIdentity> named;
+      {
+        std::lock_guard lock(file_operation_lock);
+        named = files().identity_of(name);
+      }
+      if (named && *named == c.file->identity()) return;
+    }
+    disconnect_unit(unit);
+  }
+  open_connection(c, name, status_code);
+}
+
+void disconnect_unit(int unit) {
+  Connection& c = slot(unit);
+  if (!c.connected) return;
+  if (c.device == Device::file) {
+    FileError error;
+    {
+      std::lock_guard lock(file_operation_lock);
+      error = c.file->close();
+    }
+    if (error) {
+      c.saved_error = error;
+      c.connected = false;
+      c.file.reset();
+      abort_with_diagnostic(msg::close_error, &c);
+    }
+  }
+  forget(c);
+}
+
+Connection& connection_for_io(int unit) {
+  Connection& c = slot(unit);
+  if (c.connected) return c;
+  if (unit != console_output_unit && unit != console_input_unit) {
+    // Every file unit of this program is connected before its first
+    // statement; reaching here is a fault of the program itself.
+    abort_with_diagnostic(msg::no_such_device, &c);
+  }
+  const char* variable = unit == console_output_unit ? "TIXO_TYPE" : "TIXO_ACCEPT";
+  if (std::optional<std::string> value = environment().get(variable)) {
+    open_connection(c, resolved_name(name_from_environment(*value)), Status::unknown_code);
+    return c;
+  }
+  forget(c);
+  c.connected = true;
+  c.device = Device::window;
+  c.name = unit == console_output_unit ? "CONOUT$" : "CONIN$";
+  if (unit == console_input_unit) make_record_buffer(c);
+  return c;
+}
+
+FileError device_write_line(Connection& c, std::string_view line) {
+  if (c.device == Device::window) {
+    // The window shows the line; its terminator belongs to the byte stream.
+    if (line.ends_with("\r\n")) line.remove_suffix(2);
+    window().show_line(line);
+    return {};
+  }
+  std::lock_guard lock(file_operation_lock);
+  return c.file->write(line);
+}
+
+platform::ReadResult device_read(Connection& c, std::span<char> into) {
+  if (c.device == Device::window) {
+    // One typed line per request, delivered with its line feed; a line
+    // longer than the request is delivered over several requests.
+    if (c.typed_rest.empty()) {
+      c.typed_rest = window().read_line();
+      c.typed_rest.push_back('\n');
+    }
+    const std::size_t count = std::min(into.size(), c.typed_rest.size());
+    std::memcpy(into.data(), c.typed_rest.data(), count);
+    c.typed_rest.erase(0, count);
+    return {count, {}};
+  }
+  std::lock_guard lock(file_operation_lock);
+  return c.file->read(into);
+}
+
+FileError device_truncate(Connection& c) {
+  if (c.device == Device::window) return {};
+  std::lock_guard lock(file_operation_lock);
+  return c.file->truncate_here();
+}
+
+void disconnect_all_files(bool from_window_thread) {
+  if (from_window_thread) {
+    // The dialog thread may be inside a file operation: wait for it to end,
+    // but never long, since the process is ending either way.
+    (void)closing_lock.try_lock_for(std::chrono::seconds(2));
+    for (Connection& c : table) {
+      if (c.connected && c.device == Device::file && c.file) {
+        (void)c.file->close();
+        c.connected = false;
+      }
+    }
+    return;
+  }
+  for (Connection& c : table) {
+    if (c.connected && c.device == Device::file) disconnect_unit(c.unit);
+  }
+}
+
+void reset_units() {
+  if (closing_lock.owns_lock()) closing_lock.unlock();
+  for (Connection& c : table) {
+    if (c.file) (void)c.file->close();
+    forget(c);
+  }
+}
+
+}  // namespace textio
