@@ -1,0 +1,296 @@
+#include "platform/fake_file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+namespace platform {
+
+struct FakeFileSystem::Data {
+  std::string bytes;
+  bool read_only = false;
+  std::uint64_t inode = 0;
+  int read_write_opens = 0;
+  int read_only_opens = 0;
+  std::size_t read_size = 0;  // 0: no limit
+  std::map<Operation, FileError> failures;
+
+  // The injected failure of `operation`, used up by asking.
+  FileError take_failure(Operation operation) {
+    auto it = failures.find(operation);
+    if (it == failures.end()) return FileError{};
+    FileError error = it->second;
+    failures.erase(it);
+    return error;
+  }
+};
+
+namespace {
+
+constexpr std::uint64_t fake_device = 1;
+
+std::optional<ResolvedName> resolve(std::string_view name) {
+  return resolve_name(name, "/");
+}
+
+char root_key(char drive) {
+  return drive >= 'A' && drive <= 'Z' ? static_cast<char>(drive - 'A' + 'a') : drive;
+}
+
+bool same_name(const ResolvedName& a, const ResolvedName& b) {
+  return root_key(a.drive) == root_key(b.drive) && a.steps.size() == b.steps.size() &&
+         std::equal(a.steps.begin(), a.steps.end(), b.steps.begin(),
+                    [](const std::string& x, const std::string& y) {
+                      return equal_ignoring_ascii_case(x, y);
+                    });
+}
+
+class FakeFile final : public File {
+ public:
+  FakeFile(std::shared_ptr<FakeFileSystem::Data> data, Access access)
+      : data_(std::move(data)), access_(access) {
+    if (access_ == Access::read_write) ++data_->read_write_opens;
+    if (access_ == Access::read_only) ++data_->read_only_opens;
+  }
+  ~FakeFile() override { release(); }
+  FakeFile(const FakeFile&) = delete;
+  FakeFile& operator=(const FakeFile&) = delete;
+
+  ReadResult read(std::span<char> into) override {
+    if (FileError error = data_->take_failure(FakeFileSystem::Operation::read)) {
+      return ReadResult{0, error};
+    }
+    if (access_ == Access::append_only) return ReadResult{0, FileError::from_errno(EBADF)};
+    const std::string& bytes = data_->bytes;
+    std::size_t count = into.size();
+    if (data_->read_size != 0) count = std::min(count, data_->read_size);
+    count = position_ < bytes.size() ? std::min(count, bytes.size() - position_) : 0;
+    std::copy_n(bytes.data() + position_, count, into.data());
+    position_ += count;
+    return ReadResult{count, FileError{}};
+  }
+
+  FileError write(std::string_view bytes) override {
+    if (FileError error = data_->take_failure(FakeFileSystem::Operation::write)) return error;
+    if (access_ == Access::read_only) return FileError::from_errno(EBADF);
+    std::string& file = data_->bytes;
+    if (access_ == Access::append_only) position_ = file.size();
+    if (file.size() < position_) file.resize(position_);
+    file.replace(position_, std::min(bytes.size(), file.size() - position_), bytes);
+    position_ += bytes.size();
+    return FileError{};
+  }
+
+  FileError truncate_here() override {
+    if (FileError error = data_->take_failure(FakeFileSystem::Operation::truncate)) return error;
+    if (access_ == Access::read_only) return FileError::from_errno(EINVAL);
+    data_->bytes.resize(position_);
+    return FileError{};
+  }
+
+  bool is_disk_file() const override { return true; }
+  FileIdentity identity() const override { return FileIdentity{fake_device, data_->inode}; }
+
+  FileError close() override {
+    // The handle is released even when the close reports a failure, as on
+    // the host.
+    release();
+    return data_->take_failure(FakeFileSystem::Operation::close);
+  }
+
+ private:
+  void release() {
+    if (!open_) return;
+    open_ = false;
+    if (access_ == Access::read_write) --data_->read_write_opens;
+    if (access_ == Access::read_only) --data_->read_only_opens;
+  }
+
+  std::shared_ptr<FakeFileSystem::Data> data_;
+  Access access_;
+  std::size_t position_ = 0;
+  bool open_ = true;
+};
+
+}  // namespace
+
+FakeFileSystem::FakeFileSystem() {
+  roots_[0] = Node{};
+}
+
+FakeFileSystem::~FakeFileSystem() = default;
+
+FakeFileSystem::Found FakeFileSystem::find(const ResolvedName& name) const {
+  // Finding changes nothing; the nodes are handed out writable for open().
+  auto& roots = const_cast<std::map<char, Node>&>(roots_);
+  Found found;
+  auto root = roots.find(root_key(name.drive));
+  if (root == roots.end()) {
+    found.error = FileError::made_up(FileErrorKind::invalid_drive);
+    return found;
+  }
+  Node* node = &root->second;
+  for (std::size_t i = 0; i < name.steps.size(); ++i) {
+    const std::string& step = name.steps[i];
+    const bool last = i + 1 == name.steps.size();
+    if (last) found.folder = node;
+    std::vector<std::string> entries;
+    for (const auto& [entry, child] : node->children) entries.push_back(entry);
+    const std::optional<std::string> entry = match_entry(step, entries);
+    if (!entry) {
+      found.last_step = name.steps.back();
+      found.error =
+          last ? FileError::from_errno(ENOENT) : FileError{FileErrorKind::path_not_found, ENOENT};
+      return found;
+    }
+    node = &node->children.at(*entry);
+    if (!last && node->file) {
+      found.error = FileError::from_errno(ENOTDIR);
+      return found;
+    }
+  }
+  if (name.trailing_separator && node->file) {
+    found.error = FileError::from_errno(ENOTDIR);  // "name\" names a folder
+    return found;
+  }
+  found.node = node;
+  return found;
+}
+
+FakeFileSystem::Node& FakeFileSystem::make_folders(std::string_view name, ResolvedName& resolved) {
+  std::optional<ResolvedName> result = resolve(name);
+  if (!result || result->forbidden) {
+    throw std::invalid_argument("FakeFileSystem: not a valid name: " + std::string(name));
+  }
+  resolved = std::move(*result);
+  Node* node = &roots_[root_key(resolved.drive)];
+  const std::size_t folders = resolved.steps.empty() ? 0 : resolved.steps.size() - 1;
+  for (std::size_t i = 0; i < folders; ++i) {
+    std::vector<std::string> entries;
+    for (const auto& [entry, child] : node->children) entries.push_back(entry);
+    const std::string step = match_entry(resolved.steps[i], entries).value_or(resolved.steps[i]);
+    node = &node->children[step];
+    if (node->file)
+      throw std::invalid_argument("FakeFileSystem: a file is in the way of " + std::string(name));
+  }
+  return *node;
+}
+
+void FakeFileSystem::add_file(std::string_view name, std::string_view contents, bool read_only) {
+  ResolvedName resolved;
+  Node& folder = make_folders(name, resolved);
+  if (resolved.steps.empty()) {
+    throw std::invalid_argument("FakeFileSystem: a root is no file: " + std::string(name));
+  }
+  Found found = find(resolved);
+  Node* node = found.node;
+  if (node == nullptr) node = &folder.children[resolved.steps.back()];
+  if (!node->file) {
+    if (!node->children.empty() || found.node != nullptr) {
+      throw std::invalid_argument("FakeFileSystem: a folder has that name: " + std::string(name));
+    }
+    node->file = std::make_shared<Data>();
+    node->file->inode = next_inode_++;
+  }
+  node->file->bytes = contents;
+  node->file->read_only = read_only;
+}
+
+void FakeFileSystem::add_folder(std::string_view name) {
+  ResolvedName resolved;
+  Node& folder = make_folders(name, resolved);
+  if (resolved.steps.empty()) return;
+  Found found = find(resolved);
+  if (found.node == nullptr) {
+    folder.children[resolved.steps.back()];
+  } else if (found.node->file) {
+    throw std::invalid_argument("FakeFileSystem: a file has that name: " + std::string(name));
+  }
+}
+
+std::shared_ptr<FakeFileSystem::Data> FakeFileSystem::existing_file(std::string_view name) const {
+  const std::optional<ResolvedName> resolved = resolve(name);
+  if (!resolved || resolved->forbidden) return nullptr;
+  const Found found = find(*resolved);
+  return found.node != nullptr ? found.node->file : nullptr;
+}
+
+std::optional<std::string> FakeFileSystem::contents(std::string_view name) const {
+  const std::shared_ptr<Data> file = existing_file(name);
+  if (!file) return std::nullopt;
+  return file->bytes;
+}
+
+bool FakeFileSystem::exists(std::string_view name) const {
+  const std::optional<ResolvedName> resolved = resolve(name);
+  return resolved && !resolved->forbidden && find(*resolved).node != nullptr;
+}
+
+void FakeFileSystem::fail_next(std::string_view name, Operation operation, FileError error) {
+  if (operation == Operation::open) {
+    const std::optional<ResolvedName> resolved = resolve(name);
+    if (!resolved) throw std::invalid_argument("FakeFileSystem: not a name: " + std::string(name));
+    open_failures_.emplace_back(*resolved, error);
+    return;
+  }
+  const std::shared_ptr<Data> file = existing_file(name);
+  if (!file) throw std::invalid_argument("FakeFileSystem: no such file: " + std::string(name));
+  file->failures[operation] = error;
+}
+
+void FakeFileSystem::set_read_size(std::string_view name, std::size_t count) {
+  const std::shared_ptr<Data> file = existing_file(name);
+  if (!file) throw std::invalid_argument("FakeFileSystem: no such file: " + std::string(name));
+  file->read_size = count;
+}
+
+std::optional<std::string> FakeFileSystem::full_name(std::string_view name) {
+  const std::optional<ResolvedName> resolved = resolve(name);
+  if (!resolved) return std::nullopt;
+  return full_name_of(*resolved);
+}
+
+OpenResult FakeFileSystem::open(std::string_view name, Access access, Disposition disposition) {
+  const std::optional<ResolvedName> resolved = resolve(name);
+  if (!resolved || resolved->forbidden) {
+    return OpenResult{nullptr, FileError::made_up(FileErrorKind::invalid_name)};
+  }
+  for (auto it = open_failures_.begin(); it != open_failures_.end(); ++it) {
+    if (same_name(it->first, *resolved)) {
+      const FileError error = it->second;
+      open_failures_.erase(it);
+      return OpenResult{nullptr, error};
+    }
+  }
+
+  Found found = find(*resolved);
+  Node* node = found.node;
+  if (node == nullptr) {
+    const bool creatable = found.error.kind == FileErrorKind::file_not_found;
+    if (!creatable || disposition != Disposition::open_or_create) {
+      return OpenResult{nullptr, found.error};
+    }
+    node = &found.folder->children[found.last_step];
+    node->file = std::make_shared<Data>();
+    node->file->inode = next_inode_++;
+  } else if (!node->file) {
+    return OpenResult{nullptr, FileError::from_errno(EISDIR)};
+  } else if (node->file->read_only && access != Access::read_only) {
+    return OpenResult{nullptr, FileError::from_errno(EACCES)};
+  }
+
+  const Data& data = *node->file;
+  const bool conflict =
+      (access == Access::read_write && data.read_write_opens + data.read_only_opens > 0) ||
+      (access == Access::read_only && data.read_write_opens > 0);
+  if (conflict) return OpenResult{nullptr, FileError::made_up(FileErrorKind::sharing_violation)};
+  return OpenResult{std::make_unique<FakeFile>(node->file, access), FileError{}};
+}
+
+std::optional<FileIdentity> FakeFileSystem::identity_of(std::string_view name) {
+  const std::shared_ptr<Data> file = existing_file(name);
+  if (!file) return std::nullopt;
+  return FileIdentity{fake_device, file->inode};
+}
+
+}  // namespace platform

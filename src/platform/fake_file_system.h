@@ -1,0 +1,84 @@
+// Files kept in memory, for tests of the layers above the file system.
+//
+// Names follow the host rules (file_names.h): drive letters, "\" and "/",
+// "." and "..", matching without regard to ASCII case, invalid names. A drive
+// exists once something has been added on it; other drive letters are
+// invalid drives. Host names lie below a root "/" that always exists, and the
+// working folder is "/".
+//
+// Opens share as on the host: a read-write open conflicts with any other
+// read-write or read-only open of the file, a read-only open with a
+// read-write one; append-only opens take part in neither. A read-only file
+// refuses read-write and append-only opens as access denied.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_names.h"
+#include "platform/file_system.h"
+
+namespace platform {
+
+class FakeFileSystem : public FileSystem {
+ public:
+  enum class Operation { open, read, write, truncate, close };
+
+  FakeFileSystem();
+  ~FakeFileSystem() override;
+  FakeFileSystem(const FakeFileSystem&) = delete;
+  FakeFileSystem& operator=(const FakeFileSystem&) = delete;
+
+  // Adds a file with the folders on its way, or gives an existing file these
+  // contents and attribute (its open handles see the new contents). Throws
+  // std::invalid_argument for a name that could not be opened at all.
+  void add_file(std::string_view name, std::string_view contents, bool read_only = false);
+  // Adds a folder with the folders on its way; "e:" adds an empty drive.
+  void add_folder(std::string_view name);
+
+  // The contents of a file; nullopt when there is no file of that name.
+  std::optional<std::string> contents(std::string_view name) const;
+  // Whether a file or a folder of that name exists.
+  bool exists(std::string_view name) const;
+
+  // Makes the next `operation` fail with `error`. For Operation::open, the
+  // next open of that name, whether the file exists or not; for the others,
+  // the next such operation through any handle of the existing file.
+  void fail_next(std::string_view name, Operation operation, FileError error);
+  // Makes every read of an existing file return at most `count` bytes (0
+  // lifts the limit), as a pipe or a slow device may.
+  void set_read_size(std::string_view name, std::size_t count);
+
+  std::optional<std::string> full_name(std::string_view name) override;
+  OpenResult open(std::string_view name, Access access, Disposition disposition) override;
+  std::optional<FileIdentity> identity_of(std::string_view name) override;
+
+  struct Data;  // one file's contents and state, shared with its handles
+
+ private:
+  struct Node {
+    std::shared_ptr<Data> file;  // null for a folder
+    std::map<std::string, Node> children;
+  };
+  struct Found {
+    Node* node = nullptr;    // the entry, null when missing
+    Node* folder = nullptr;  // the folder of the last step, when it exists
+    std::string last_step;   // the last step as given
+    FileError error;         // why the entry is missing
+  };
+
+  Found find(const ResolvedName& name) const;
+  Node& make_folders(std::string_view name, ResolvedName& resolved);
+  std::shared_ptr<Data> existing_file(std::string_view name) const;
+
+  std::map<char, Node> roots_;  // by lower-case drive letter; 0 is the host root
+  std::vector<std::pair<ResolvedName, FileError>> open_failures_;
+  std::uint64_t next_inode_ = 1;
+};
+
+}  // namespace platform

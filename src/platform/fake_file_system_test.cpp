@@ -1,0 +1,163 @@
+#include "platform/fake_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+namespace platform {
+namespace {
+
+TEST(FakeFileSystem, NamesResolveAndMatchAsOnTheHost) {
+  FakeFileSystem files;
+  files.add_file("d:\\data\\map\\ABC.STT", "x");
+  EXPECT_EQ(files.contents("D:/Data/x/../..\\..\\data\\MAP\\abc.stt"), "x");
+  EXPECT_EQ(files.full_name("d:\\data\\..\\..\\abc"), "d:\\abc");
+  EXPECT_TRUE(files.exists("d:\\DATA"));
+  EXPECT_FALSE(files.exists("d:\\data\\map\\abc.txt"));
+}
+
+TEST(FakeFileSystem, OpenErrorsFollowTheHost) {
+  FakeFileSystem files;
+  files.add_file("d:\\data\\plain.txt", "");
+  struct Case {
+    const char* name;
+    FileErrorKind expected;
+  };
+  const Case cases[] = {
+      {"d:\\data\\missing.txt", FileErrorKind::file_not_found},
+      {"d:\\nowhere\\x.txt", FileErrorKind::path_not_found},
+      {"d:\\data\\plain.txt\\x", FileErrorKind::path_not_found},
+      {"d:\\data", FileErrorKind::access_denied},
+      {"e:\\x.txt", FileErrorKind::invalid_drive},
+      {"d:\\a?.txt", FileErrorKind::invalid_name},
+      {"d:\\a\x81", FileErrorKind::invalid_name},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(files.open(c.name, Access::read_only, Disposition::open_existing).error.kind,
+              c.expected)
+        << c.name;
+  }
+}
+
+TEST(FakeFileSystem, OpenOrCreateMakesAnEmptyFileNamedAsGiven) {
+  FakeFileSystem files;
+  files.add_folder("d:\\data");
+  OpenResult opened =
+      files.open("d:\\DATA\\New.txt", Access::read_write, Disposition::open_or_create);
+  ASSERT_FALSE(opened.error);
+  EXPECT_EQ(files.contents("d:\\data\\new.TXT"), "");
+  EXPECT_EQ(files.full_name("d:\\DATA\\New.txt"), "d:\\DATA\\New.txt");
+  EXPECT_EQ(files.open("d:\\no\\x", Access::read_write, Disposition::open_or_create).error.kind,
+            FileErrorKind::path_not_found);
+  EXPECT_FALSE(files.exists("d:\\no"));
+}
+
+TEST(FakeFileSystem, OpensShareAsOnTheHost) {
+  FakeFileSystem files;
+  files.add_file("d:\\f.txt", "");
+  struct Case {
+    Access first;
+    Access second;
+    FileErrorKind expected;
+  };
+  const Case cases[] = {
+      {Access::read_write, Access::read_write, FileErrorKind::sharing_violation},
+      {Access::read_write, Access::read_only, FileErrorKind::sharing_violation},
+      {Access::read_only, Access::read_write, FileErrorKind::sharing_violation},
+      {Access::read_only, Access::read_only, FileErrorKind::none},
+      {Access::read_write, Access::append_only, FileErrorKind::none},
+  };
+  for (const Case& c : cases) {
+    OpenResult first = files.open("d:\\f.txt", c.first, Disposition::open_existing);
+    ASSERT_FALSE(first.error);
+    EXPECT_EQ(files.open("d:\\F.TXT", c.second, Disposition::open_existing).error.kind, c.expected);
+  }
+  // A closed handle no longer holds the file, even before it is destroyed.
+  OpenResult first = files.open("d:\\f.txt", Access::read_write, Disposition::open_existing);
+  EXPECT_FALSE(first.file->close());
+  EXPECT_FALSE(files.open("d:\\f.txt", Access::read_write, Disposition::open_existing).error);
+}
+
+TEST(FakeFileSystem, ReadOnlyFileRefusesWritingOpens) {
+  FakeFileSystem files;
+  files.add_file("d:\\ro.txt", "kept", /*read_only=*/true);
+  EXPECT_EQ(files.open("d:\\ro.txt", Access::read_write, Disposition::open_or_create).error.kind,
+            FileErrorKind::access_denied);
+  EXPECT_EQ(files.open("d:\\ro.txt", Access::append_only, Disposition::open_or_create).error.kind,
+            FileErrorKind::access_denied);
+  EXPECT_FALSE(files.open("d:\\ro.txt", Access::read_only, Disposition::open_existing).error);
+}
+
+TEST(FakeFileSystem, WritesOverwriteAtThePositionAndTruncateCutsThere) {
+  FakeFileSystem files;
+  files.add_file("d:\\f.txt", "0123456789");
+  OpenResult opened = files.open("d:\\f.txt", Access::read_write, Disposition::open_existing);
+  char buffer[3];
+  EXPECT_EQ(opened.file->read(buffer).count, 3u);
+  EXPECT_FALSE(opened.file->write("ab"));
+  EXPECT_EQ(files.contents("d:\\f.txt"), "012ab56789");
+  EXPECT_FALSE(opened.file->truncate_here());
+  EXPECT_EQ(files.contents("d:\\f.txt"), "012ab");
+
+  OpenResult log = files.open("d:\\f.txt", Access::append_only, Disposition::open_existing);
+  EXPECT_FALSE(log.file->write("!"));
+  EXPECT_EQ(files.contents("d:\\f.txt"), "012ab!");
+}
+
+TEST(FakeFileSystem, InjectedFailuresHappenOnceEach) {
+  FakeFileSystem files;
+  files.add_file("d:\\f.txt", "abc");
+  files.fail_next("d:\\f.txt", FakeFileSystem::Operation::write, FileError::from_errno(ENOSPC));
+  files.fail_next("d:\\F.TXT", FakeFileSystem::Operation::read, FileError::from_errno(EIO));
+  OpenResult opened = files.open("d:\\f.txt", Access::read_write, Disposition::open_existing);
+
+  EXPECT_EQ(opened.file->write("x").kind, FileErrorKind::disk_full);
+  EXPECT_EQ(files.contents("d:\\f.txt"), "abc");
+  EXPECT_FALSE(opened.file->write("x"));
+
+  char buffer[8];
+  EXPECT_EQ(opened.file->read(buffer).error.kind, FileErrorKind::other);
+  EXPECT_EQ(opened.file->read(buffer).count, 2u);
+}
+
+TEST(FakeFileSystem, InjectedOpenFailureAppliesToAMissingFileToo) {
+  FakeFileSystem files;
+  files.add_folder("d:\\data");
+  files.fail_next("d:\\data\\new.txt", FakeFileSystem::Operation::open,
+                  FileError::from_errno(EROFS));
+  EXPECT_EQ(
+      files.open("D:\\DATA\\NEW.TXT", Access::read_write, Disposition::open_or_create).error.kind,
+      FileErrorKind::write_protected);
+  EXPECT_FALSE(files.exists("d:\\data\\new.txt"));
+  EXPECT_FALSE(
+      files.open("d:\\data\\new.txt", Access::read_write, Disposition::open_or_create).error);
+}
+
+TEST(FakeFileSystem, ShortReadSizeLimitsEveryRead) {
+  FakeFileSystem files;
+  files.add_file("d:\\f.txt", "abcdefg");
+  files.set_read_size("d:\\f.txt", 3);
+  OpenResult opened = files.open("d:\\f.txt", Access::read_only, Disposition::open_existing);
+  char buffer[16];
+  std::string got;
+  for (ReadResult r = opened.file->read(buffer); r.count > 0; r = opened.file->read(buffer)) {
+    EXPECT_LE(r.count, 3u);
+    got.append(buffer, r.count);
+  }
+  EXPECT_EQ(got, "abcdefg");
+}
+
+TEST(FakeFileSystem, IdentityFollowsTheFileNotTheName) {
+  FakeFileSystem files;
+  files.add_file("d:\\a.txt", "");
+  files.add_file("d:\\b.txt", "");
+  EXPECT_EQ(files.identity_of("d:\\A.TXT"), files.identity_of("d:\\x\\..\\a.txt"));
+  EXPECT_NE(files.identity_of("d:\\a.txt"), files.identity_of("d:\\b.txt"));
+  EXPECT_EQ(files.identity_of("d:\\c.txt"), std::nullopt);
+  OpenResult opened = files.open("d:\\a.txt", Access::read_only, Disposition::open_existing);
+  EXPECT_EQ(opened.file->identity(), files.identity_of("d:\\a.txt"));
+}
+
+}  // namespace
+}  // namespace platform

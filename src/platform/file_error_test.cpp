@@ -1,0 +1,58 @@
+#include "platform/file_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+TEST(FileError, HostErrorsMapToTheirKindAndKeepTheErrno) {
+  struct Case {
+    int host_errno;
+    FileErrorKind kind;
+  };
+  const Case cases[] = {
+      {ENOENT, FileErrorKind::file_not_found},
+      {ENOTDIR, FileErrorKind::path_not_found},
+      {EMFILE, FileErrorKind::too_many_open_files},
+      {ENFILE, FileErrorKind::too_many_open_files},
+      {EACCES, FileErrorKind::access_denied},
+      {EPERM, FileErrorKind::access_denied},
+      {EISDIR, FileErrorKind::access_denied},
+      {EROFS, FileErrorKind::write_protected},
+      {EEXIST, FileErrorKind::file_exists},
+      {ENAMETOOLONG, FileErrorKind::invalid_name},
+      {ENOSPC, FileErrorKind::disk_full},
+      {EDQUOT, FileErrorKind::disk_full},
+      {EIO, FileErrorKind::other},
+      {EBUSY, FileErrorKind::other},
+  };
+  for (const Case& c : cases) {
+    const FileError error = FileError::from_errno(c.host_errno);
+    EXPECT_EQ(error.kind, c.kind) << c.host_errno;
+    EXPECT_EQ(error.host_errno, c.host_errno);
+  }
+}
+
+bool plain_ascii(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) return false;
+  }
+  return !text.empty();
+}
+
+TEST(FileError, TextIsTheHostsForAnErrnoAndTheLayersOwnOtherwise) {
+  EXPECT_EQ(FileError::from_errno(ENOSPC).text(), "No space left on device");
+  EXPECT_TRUE(plain_ascii(FileError::from_errno(123456).text()));
+  for (FileErrorKind kind : {FileErrorKind::sharing_violation, FileErrorKind::invalid_name,
+                             FileErrorKind::invalid_drive}) {
+    const std::string text = FileError::made_up(kind).text();
+    EXPECT_TRUE(plain_ascii(text)) << text;
+  }
+  EXPECT_NE(FileError::made_up(FileErrorKind::sharing_violation).text(),
+            FileError::made_up(FileErrorKind::invalid_name).text());
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,49 @@
+// The pure part of file names, shared by the host file system and the fake
+// one: decoding from code page 932, drive detection, splitting into steps,
+// removing "." and "..", the characters Windows forbids, matching an entry of
+// a folder without regard to ASCII case. Nothing here touches the disk.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct ResolvedName {
+  // The drive letter as typed ('d' or 'D'); 0 for a host name.
+  char drive = 0;
+  // The steps below the drive's root, or below the host's root "/" for a host
+  // name, in UTF-8. No step is empty, ".", or "..". A host name's steps
+  // begin with those of the working folder when it was relative.
+  std::vector<std::string> steps;
+  // The name ended with a separator after its last step ("d:\data\map\"),
+  // which the full name keeps: it names a folder.
+  bool trailing_separator = false;
+  // The name holds a character that Windows forbids in names. Such a name
+  // still has a full name, but no file can be opened by it.
+  bool forbidden = false;
+};
+
+// Decodes a code page 932 name and resolves it. A relative host name is taken
+// against `working_folder`, an absolute host path ("/" separators, host
+// bytes). nullopt when the name cannot be decoded or is empty.
+std::optional<ResolvedName> resolve_name(std::string_view name, std::string_view working_folder);
+
+// The full name of a resolved name in code page 932: "d:\data\map\abc.txt"
+// for a drive name (the letter as typed), "/tmp/abc.txt" for a host name.
+// nullopt when a step holds a character that code page 932 lacks.
+std::optional<std::string> full_name_of(const ResolvedName& name);
+
+// Whether two names are equal ignoring the case of ASCII letters (other
+// bytes compare exactly, so UTF-8 characters match only themselves).
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+// The entry of a folder that a step names: the entry equal to it if there is
+// one, otherwise the first (in byte order) of the entries equal to it
+// ignoring ASCII case; nullopt when none matches.
+std::optional<std::string> match_entry(std::string_view step,
+                                       const std::vector<std::string>& entries);
+
+}  // namespace platform

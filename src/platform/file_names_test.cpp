@@ -1,0 +1,129 @@
+#include "platform/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// "表" and "ソ" in code page 932: their second byte is 0x5C, the backslash.
+constexpr char hyo_cp932[] = "\x95\x5C";
+constexpr char so_cp932[] = "\x83\x5C";
+
+std::optional<std::string> full_name(std::string_view name, std::string_view working = "/w/x") {
+  std::optional<ResolvedName> resolved = resolve_name(name, working);
+  if (!resolved) return std::nullopt;
+  return full_name_of(*resolved);
+}
+
+struct FullNameCase {
+  std::string name;
+  std::string expected;
+};
+
+class FullNameTest : public testing::TestWithParam<FullNameCase> {};
+
+TEST_P(FullNameTest, ResolvesToExpected) {
+  EXPECT_EQ(full_name(GetParam().name), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FullNameTest,
+                         testing::Values(
+                             // Drive names keep the letter as typed and take "\" separators.
+                             FullNameCase{"d:\\data\\map\\abc.txt", "d:\\data\\map\\abc.txt"},
+                             FullNameCase{"D:/data//map/./abc.txt", "D:\\data\\map\\abc.txt"},
+                             FullNameCase{"d:\\data\\..\\..\\x", "d:\\x"},
+                             FullNameCase{"d:\\..\\..\\x", "d:\\x"},
+                             FullNameCase{"d:foo", "d:\\foo"}, FullNameCase{"d:", "d:\\"},
+                             FullNameCase{"d:\\data\\map\\", "d:\\data\\map\\"},
+                             FullNameCase{"d:\\data\\map\\.", "d:\\data\\map"},
+                             FullNameCase{"d:\\..\\", "d:\\"},
+                             // Host names become absolute host paths with "/" separators.
+                             FullNameCase{"a/../b", "/w/x/b"}, FullNameCase{"../../../../y", "/y"},
+                             FullNameCase{"..", "/w"}, FullNameCase{"\\tmp\\x", "/tmp/x"},
+                             FullNameCase{"/dev/null", "/dev/null"}, FullNameCase{"/", "/"},
+                             FullNameCase{"/tmp//", "/tmp/"},
+                             // A double-byte character is one character, whatever its bytes are.
+                             FullNameCase{std::string("d:\\") + hyo_cp932 + ".txt",
+                                          std::string("d:\\") + hyo_cp932 + ".txt"},
+                             FullNameCase{std::string("d:\\") + so_cp932 + "\\..\\a", "d:\\a"},
+                             FullNameCase{std::string("d:\\a\\") + so_cp932 + "\\.",
+                                          std::string("d:\\a\\") + so_cp932}));
+
+TEST(ResolveName, DecodesStepsToUtf8AndSplitsOnlyAtRealSeparators) {
+  const std::optional<ResolvedName> resolved =
+      resolve_name(std::string("d:\\") + hyo_cp932 + "\\" + so_cp932 + "x", "/");
+  ASSERT_TRUE(resolved);
+  EXPECT_EQ(resolved->drive, 'd');
+  EXPECT_EQ(resolved->steps, (std::vector<std::string>{"\xE8\xA1\xA8",
+                                                       "\xE3\x82\xBD"
+                                                       "x"}));
+}
+
+TEST(ResolveName, WorkingFolderIsSplitOnlyAtSlashes) {
+  // A backslash in a host folder's name is part of that name.
+  const std::optional<ResolvedName> resolved = resolve_name("f", "/a\\b/c");
+  ASSERT_TRUE(resolved);
+  EXPECT_EQ(resolved->steps, (std::vector<std::string>{"a\\b", "c", "f"}));
+}
+
+TEST(ResolveName, UndecodableAndEmptyNamesHaveNoResolution) {
+  // A lead byte without its second byte, an unassigned code, and nothing.
+  for (std::string_view name : {"d:\\a\x81", "d:\\\x85\x40", ""}) {
+    EXPECT_FALSE(resolve_name(name, "/")) << name;
+  }
+}
+
+struct ForbiddenCase {
+  std::string name;
+  bool forbidden;
+};
+
+class ForbiddenTest : public testing::TestWithParam<ForbiddenCase> {};
+
+TEST_P(ForbiddenTest, FlagsCharactersWindowsRefuses) {
+  const std::optional<ResolvedName> resolved = resolve_name(GetParam().name, "/");
+  ASSERT_TRUE(resolved);
+  EXPECT_EQ(resolved->forbidden, GetParam().forbidden);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ForbiddenTest,
+    testing::Values(ForbiddenCase{"d:\\data\\abc.txt", false}, ForbiddenCase{"D:x", false},
+                    ForbiddenCase{"d:\\a?b", true}, ForbiddenCase{"d:\\*.txt", true},
+                    ForbiddenCase{"d:\\a<b", true}, ForbiddenCase{"d:\\a>b", true},
+                    ForbiddenCase{"d:\\a\"b", true}, ForbiddenCase{"d:\\a|b", true},
+                    ForbiddenCase{"d:\\a\x01z", true}, ForbiddenCase{"d:\\a\x1Fz", true},
+                    ForbiddenCase{std::string("d:\\a\0z", 6), true},
+                    // A colon is allowed only right after the drive letter.
+                    ForbiddenCase{"d:\\a:b", true}, ForbiddenCase{"1:b", true},
+                    ForbiddenCase{"/tmp/a:b", true}, ForbiddenCase{"::", true}));
+
+TEST(FullNameOf, FailsForAHostStepCodePage932Lacks) {
+  ResolvedName name;
+  name.steps = {"tmp", "\xE2\x82\xAC"};  // the euro sign
+  EXPECT_FALSE(full_name_of(name));
+}
+
+TEST(MatchEntry, ExactMatchWinsOverCaseMatch) {
+  EXPECT_EQ(match_entry("abc.stt", {"ABC.STT", "abc.stt", "Abc.stt"}), "abc.stt");
+}
+
+TEST(MatchEntry, AmongCaseMatchesTheFirstInByteOrderWins) {
+  EXPECT_EQ(match_entry("abc.stt", {"aBc.stt", "Abc.STT", "ABC.STT", "abd.stt"}), "ABC.STT");
+}
+
+TEST(MatchEntry, OnlyAsciiLettersFoldAndNothingElseMatches) {
+  EXPECT_EQ(match_entry("abc", {"abcd", "ab"}), std::nullopt);
+  // Full-width "Ａ" (EF BC A1) and "ａ" (EF BD 81) are different characters.
+  EXPECT_EQ(match_entry("\xEF\xBC\xA1", {"\xEF\xBD\x81"}), std::nullopt);
+  EXPECT_EQ(match_entry("[A]", {"[a]"}), "[a]");
+  // '[' and '{' differ by the same bit as 'A' and 'a' but are no letters.
+  EXPECT_EQ(match_entry("[", {"{"}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace platform

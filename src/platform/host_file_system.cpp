@@ -1,0 +1,294 @@
+#include "platform/host_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "platform/file_names.h"
+
+namespace platform {
+namespace {
+
+// One open host file descriptor. Its type and identity are taken once, when
+// it is opened.
+class HostFile final : public File {
+ public:
+  HostFile(int fd, const struct stat& status)
+      : fd_(fd),
+        disk_file_(S_ISREG(status.st_mode)),
+        identity_{static_cast<std::uint64_t>(status.st_dev),
+                  static_cast<std::uint64_t>(status.st_ino)} {}
+  ~HostFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+
+  ReadResult read(std::span<char> into) override {
+    ssize_t count;
+    do {
+      count = ::read(fd_, into.data(), into.size());
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) return ReadResult{0, FileError::from_errno(errno)};
+    return ReadResult{static_cast<std::size_t>(count), FileError{}};
+  }
+
+  FileError write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        return FileError::from_errno(errno);
+      }
+      // A write that takes nothing and reports nothing would loop forever.
+      if (count == 0) return FileError::from_errno(EIO);
+      bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return FileError{};
+  }
+
+  FileError truncate_here() override {
+    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+    if (position < 0) return FileError::from_errno(errno);
+    int result;
+    do {
+      result = ::ftruncate(fd_, position);
+    } while (result < 0 && errno == EINTR);
+    if (result < 0) return FileError::from_errno(errno);
+    return FileError{};
+  }
+
+  bool is_disk_file() const override { return disk_file_; }
+  FileIdentity identity() const override { return identity_; }
+
+  FileError close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    // On Linux the descriptor is gone even when close reports EINTR, so that
+    // is no failure, and closing again would be wrong.
+    if (::close(fd) != 0 && errno != EINTR) return FileError::from_errno(errno);
+    return FileError{};
+  }
+
+ private:
+  int fd_;
+  bool disk_file_;
+  FileIdentity identity_;
+};
+
+std::string working_folder() {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    // Without a working folder a relative name is taken from the root.
+    if (errno != ERANGE) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+std::string join(const std::string& folder, std::string_view step) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += step;
+  return path;
+}
+
+// The folder that holds `path`.
+std::string parent_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The names in a folder, without "." and ".."; empty when it cannot be read.
+std::vector<std::string> folder_entries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// The host path of the steps below `root`, each step replaced by the entry
+// of its folder that it matches. From the first step that matches nothing
+// on, the steps are taken as given: that is the name a new file gets, and
+// the path whose opening reports what is missing.
+std::string match_steps(const std::string& root, const std::vector<std::string>& steps) {
+  std::string path = root;
+  bool matching = true;
+  for (const std::string& step : steps) {
+    std::string exact = join(path, step);
+    if (matching) {
+      struct stat status;
+      if (::lstat(exact.c_str(), &status) == 0) {
+        path = std::move(exact);
+        continue;
+      }
+      if (errno == ENOENT) {
+        if (std::optional<std::string> entry = match_entry(step, folder_entries(path))) {
+          path = join(path, *entry);
+          continue;
+        }
+      }
+      matching = false;
+    }
+    path = std::move(exact);
+  }
+  return path;
+}
+
+// The error of a failed open. A missing file whose folder is missing too is
+// a missing path.
+FileError open_error(int error_number, const std::string& path) {
+  FileError error = FileError::from_errno(error_number);
+  if (error_number == ENOENT) {
+    struct stat status;
+    if (::stat(parent_of(path).c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+      error.kind = FileErrorKind::path_not_found;
+    }
+  }
+  return error;
+}
+
+int open_flags(Access access) {
+  const int common = O_CLOEXEC | O_NOCTTY;
+  switch (access) {
+    case Access::read_write:
+      return common | O_RDWR;
+    case Access::read_only:
+      return common | O_RDONLY;
+    case Access::append_only:
+      return common | O_WRONLY | O_APPEND;
+  }
+  return common | O_RDONLY;
+}
+
+// Where a name lies on the host, or why it lies nowhere.
+struct Located {
+  std::string path;
+  FileError error;
+};
+
+Located locate(const HostFileSystem& files, std::string_view name) {
+  const std::optional<ResolvedName> resolved = resolve_name(name, working_folder());
+  if (!resolved || resolved->forbidden) {
+    return Located{{}, FileError::made_up(FileErrorKind::invalid_name)};
+  }
+  std::string root = "/";
+  if (resolved->drive != 0) {
+    std::optional<std::string> folder = files.drive_folder(resolved->drive);
+    if (!folder) return Located{{}, FileError::made_up(FileErrorKind::invalid_drive)};
+    root = std::move(*folder);
+  }
+  std::string path = match_steps(root, resolved->steps);
+  // "name\" names a folder; the host refuses a file named so, as it should.
+  if (resolved->trailing_separator) path += '/';
+  return Located{std::move(path), FileError{}};
+}
+
+}  // namespace
+
+std::optional<std::string> HostFileSystem::drive_folder(char letter) const {
+  const char upper =
+      letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  const char lower = static_cast<char>(upper - 'A' + 'a');
+  if (auto folder = environment_.get(std::string("MAPMERGE_DRIVE_") + upper);
+      folder && !folder->empty()) {
+    return *folder;
+  }
+  std::string data_home;
+  if (auto xdg = environment_.get("XDG_DATA_HOME"); xdg && !xdg->empty()) {
+    data_home = *xdg;
+  } else if (auto home = environment_.get("HOME"); home && !home->empty()) {
+    data_home = join(*home, ".local/share");
+  } else {
+    return std::nullopt;
+  }
+  return join(data_home, "mapmerge/drives/") + lower;
+}
+
+std::optional<std::string> HostFileSystem::full_name(std::string_view name) {
+  const std::optional<ResolvedName> resolved = resolve_name(name, working_folder());
+  if (!resolved) return std::nullopt;
+  return full_name_of(*resolved);
+}
+
+OpenResult HostFileSystem::open(std::string_view name, Access access, Disposition disposition) {
+  const Located located = locate(*this, name);
+  if (located.error) return OpenResult{nullptr, located.error};
+  const char* path = located.path.c_str();
+  const int flags = open_flags(access);
+
+  // A file is created only after an open without O_CREAT found none, and
+  // exclusively, so that a file this call made is told apart from one that
+  // was there (the read-only attribute below concerns only the latter).
+  int fd = -1;
+  bool created = false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    do {
+      fd = ::open(path, flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != ENOENT || disposition != Disposition::open_or_create) break;
+    fd = ::open(path, flags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      created = true;
+      break;
+    }
+    // EEXIST: someone made it in between; open it as an existing file.
+    if (errno != EEXIST) break;
+  }
+  if (fd < 0) return OpenResult{nullptr, open_error(errno, located.path)};
+
+  auto refuse = [fd](FileError error) {
+    ::close(fd);
+    return OpenResult{nullptr, error};
+  };
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return refuse(FileError::from_errno(errno));
+  if (S_ISDIR(status.st_mode)) return refuse(FileError::from_errno(EISDIR));
+  // No write permission bit at all is the read-only attribute; it holds for
+  // every user, root included.
+  if (access != Access::read_only && !created && S_ISREG(status.st_mode) &&
+      (status.st_mode & 0222) == 0) {
+    return refuse(FileError::from_errno(EACCES));
+  }
+
+  if (access != Access::append_only) {
+    struct flock lock = {};
+    lock.l_type = access == Access::read_write ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;  // the whole file, however long it gets
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+      // A lock held elsewhere is a sharing violation. A file that cannot be
+      // locked at all (a device, a file system without such locks) is used
+      // without one.
+      if (errno == EAGAIN || errno == EACCES) {
+        return refuse(FileError::made_up(FileErrorKind::sharing_violation));
+      }
+    }
+  }
+  return OpenResult{std::make_unique<HostFile>(fd, status), FileError{}};
+}
+
+std::optional<FileIdentity> HostFileSystem::identity_of(std::string_view name) {
+  const Located located = locate(*this, name);
+  if (located.error) return std::nullopt;
+  struct stat status;
+  if (::stat(located.path.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+// The file system of the host. Drive X is the host folder named by
+// MAPMERGE_DRIVE_X, by default ${XDG_DATA_HOME:-$HOME/.local/share}/
+// mapmerge/drives/x; any other name is a host path. Each step of a name is
+// matched against its folder's entries without regard to ASCII case.
+//
+// Sharing between opens, also within this process, is kept with
+// open-file-description locks: a read-write open holds a write lock, a
+// read-only open a read lock, both taken without waiting.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/environment.h"
+#include "platform/file_system.h"
+
+namespace platform {
+
+class HostFileSystem : public FileSystem {
+ public:
+  // The environment is read at every name, and must outlive this object.
+  explicit HostFileSystem(const Environment& environment) : environment_(environment) {}
+
+  std::optional<std::string> full_name(std::string_view name) override;
+  OpenResult open(std::string_view name, Access access, Disposition disposition) override;
+  std::optional<FileIdentity> identity_of(std::string_view name) override;
+
+  // The host folder of a drive letter (either case); nullopt when neither
+  // the drive's variable nor XDG_DATA_HOME nor HOME gives one.
+  std::optional<std::string> drive_folder(char letter) const;
+
+ private:
+  const Environment& environment_;
+};
+
+}  // namespace platform

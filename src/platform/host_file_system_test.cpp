@@ -1,0 +1,352 @@
+#include "platform/host_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/environment.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "表" in code page 932 (its second byte is the backslash) and in UTF-8.
+constexpr char hyo_cp932[] = "\x95\x5C";
+constexpr char hyo_utf8[] = "\xE8\xA1\xA8";
+// "ソ", likewise.
+constexpr char so_cp932[] = "\x83\x5C";
+constexpr char so_utf8[] = "\xE3\x82\xBD";
+
+class HostFileSystemTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/mapmerge-files-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    drive_ = root_ / "drive";
+    fs::create_directory(drive_);
+    environment_.set("MAPMERGE_DRIVE_D", drive_.string());
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // Makes a host file (and its folders) below the temporary folder.
+  void make_file(const fs::path& path, std::string_view contents,
+                 fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+    fs::permissions(path, perms);
+  }
+
+  static std::string host_contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+
+  // Opens the name and reads the whole file through the handle.
+  std::string read_through(std::string_view name) {
+    OpenResult opened = files_.open(name, Access::read_only, Disposition::open_existing);
+    if (opened.error) return "<" + opened.error.text() + ">";
+    std::string all;
+    char buffer[64];
+    for (;;) {
+      ReadResult got = opened.file->read(buffer);
+      if (got.error) return "<" + got.error.text() + ">";
+      if (got.count == 0) break;
+      all.append(buffer, got.count);
+    }
+    EXPECT_FALSE(opened.file->close());
+    return all;
+  }
+
+  FileErrorKind open_error(std::string_view name, Access access = Access::read_write,
+                           Disposition disposition = Disposition::open_existing) {
+    return files_.open(name, access, disposition).error.kind;
+  }
+
+  fs::path root_;
+  fs::path drive_;
+  FakeEnvironment environment_;
+  HostFileSystem files_{environment_};
+};
+
+TEST_F(HostFileSystemTest, DotDotNeverClimbsAboveTheDriveFolder) {
+  make_file(root_ / "x", "outside");
+  make_file(drive_ / "x", "inside");
+  EXPECT_EQ(files_.full_name("d:\\..\\..\\x"), "d:\\x");
+  EXPECT_EQ(read_through("d:\\..\\..\\x"), "inside");
+  EXPECT_EQ(read_through("d:\\data\\..\\..\\x"), "inside");
+}
+
+TEST_F(HostFileSystemTest, StepsMatchWithoutRegardToCase) {
+  make_file(drive_ / "data" / "map" / "ABC.STT", "found");
+  EXPECT_EQ(read_through("d:\\data\\map\\abc.stt"), "found");
+  EXPECT_EQ(read_through("D:/DATA/Map/abc.Stt"), "found");
+  // The full name is the name as typed, not as found.
+  EXPECT_EQ(files_.full_name("d:\\DATA\\map\\abc.stt"), "d:\\DATA\\map\\abc.stt");
+}
+
+TEST_F(HostFileSystemTest, ExactMatchWinsThenTheFirstCaseMatchInByteOrder) {
+  make_file(drive_ / "abc.stt", "lower");
+  make_file(drive_ / "ABC.STT", "upper");
+  make_file(drive_ / "Abc.stt", "mixed");
+  EXPECT_EQ(read_through("d:\\abc.stt"), "lower");
+  EXPECT_EQ(read_through("d:\\Abc.stt"), "mixed");
+  EXPECT_EQ(read_through("d:\\aBC.stt"), "upper");
+}
+
+TEST_F(HostFileSystemTest, CreatedFileGetsTheNameAsGivenInTheFolderFound) {
+  fs::create_directory(drive_ / "data");
+  OpenResult opened =
+      files_.open("d:\\DATA\\New.Txt", Access::read_write, Disposition::open_or_create);
+  ASSERT_FALSE(opened.error) << opened.error.text();
+  EXPECT_TRUE(opened.file->is_disk_file());
+  EXPECT_FALSE(opened.file->close());
+  EXPECT_TRUE(fs::exists(drive_ / "data" / "New.Txt"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(drive_), fs::directory_iterator()), 1);
+}
+
+TEST_F(HostFileSystemTest, CodePage932NamesAreTheirUtf8NamesakesOnDisk) {
+  make_file(drive_ / (std::string(hyo_utf8) + ".txt"), "hyo");
+  make_file(drive_ / so_utf8 / "a.txt", "so");
+  EXPECT_EQ(read_through(std::string("d:\\") + hyo_cp932 + ".txt"), "hyo");
+  EXPECT_EQ(read_through(std::string("d:\\") + so_cp932 + "\\a.txt"), "so");
+
+  OpenResult created = files_.open(std::string("d:\\") + so_cp932 + hyo_cp932, Access::read_write,
+                                   Disposition::open_or_create);
+  ASSERT_FALSE(created.error) << created.error.text();
+  EXPECT_TRUE(fs::exists(drive_ / (std::string(so_utf8) + hyo_utf8)));
+}
+
+TEST_F(HostFileSystemTest, DriveFolderComesFromTheVariableOrTheDataHome) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> variables;
+    std::optional<std::string> folder;
+  };
+  const std::vector<Case> cases = {
+      {{{"MAPMERGE_DRIVE_E", "/srv/e"}, {"XDG_DATA_HOME", "/x"}}, "/srv/e"},
+      {{{"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}}, "/x/mapmerge/drives/e"},
+      {{{"XDG_DATA_HOME", ""}, {"HOME", "/h"}}, "/h/.local/share/mapmerge/drives/e"},
+      {{{"MAPMERGE_DRIVE_E", ""}, {"HOME", "/h/"}}, "/h/.local/share/mapmerge/drives/e"},
+      {{{"MAPMERGE_DRIVE_D", "/srv/d"}}, std::nullopt},
+      {{{"HOME", ""}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    FakeEnvironment environment;
+    for (const auto& [name, value] : c.variables) environment.set(name, value);
+    HostFileSystem files(environment);
+    EXPECT_EQ(files.drive_folder('e'), c.folder);
+    EXPECT_EQ(files.drive_folder('E'), c.folder);
+  }
+}
+
+TEST_F(HostFileSystemTest, UnmappedDriveLiesInTheDataHome) {
+  make_file(root_ / "xdg" / "mapmerge" / "drives" / "e" / "f.txt", "from e");
+  environment_.set("XDG_DATA_HOME", (root_ / "xdg").string());
+  EXPECT_EQ(read_through("E:\\F.TXT"), "from e");
+
+  FakeEnvironment bare;
+  HostFileSystem files(bare);
+  EXPECT_EQ(files.open("e:\\f.txt", Access::read_only, Disposition::open_existing).error.kind,
+            FileErrorKind::invalid_drive);
+}
+
+TEST_F(HostFileSystemTest, ForbiddenOrUndecodableNamesAreInvalid) {
+  for (std::string_view name :
+       {"d:\\a?b.txt", "d:\\*.txt", "d:\\a:b", "d:\\a|b", "d:\\x\x81", ""}) {
+    EXPECT_EQ(open_error(name, Access::read_write, Disposition::open_or_create),
+              FileErrorKind::invalid_name)
+        << name;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(drive_), fs::directory_iterator()), 0);
+  // A forbidden character still has a full name; an undecodable name has none.
+  EXPECT_EQ(files_.full_name("d:\\a?b"), "d:\\a?b");
+  EXPECT_EQ(files_.full_name("d:\\x\x81"), std::nullopt);
+}
+
+TEST_F(HostFileSystemTest, MissingFolderIsPathNotFoundAndMissingFileIsFileNotFound) {
+  make_file(drive_ / "data" / "plain.txt", "");
+  EXPECT_EQ(open_error("d:\\data\\missing.txt"), FileErrorKind::file_not_found);
+  EXPECT_EQ(open_error("d:\\nowhere\\x.txt"), FileErrorKind::path_not_found);
+  EXPECT_EQ(open_error("d:\\nowhere\\x.txt", Access::read_write, Disposition::open_or_create),
+            FileErrorKind::path_not_found);
+  EXPECT_EQ(open_error("d:\\data\\plain.txt\\x.txt"), FileErrorKind::path_not_found);
+  EXPECT_FALSE(fs::exists(drive_ / "nowhere"));
+
+  environment_.set("MAPMERGE_DRIVE_D", (root_ / "no-such-drive").string());
+  EXPECT_EQ(open_error("d:\\x.txt"), FileErrorKind::path_not_found);
+}
+
+TEST_F(HostFileSystemTest, NoWriteBitIsReadOnlyEvenForRoot) {
+  make_file(drive_ / "ro.txt", "kept", fs::perms::owner_read | fs::perms::group_read);
+  for (Access access : {Access::read_write, Access::append_only}) {
+    for (Disposition disposition : {Disposition::open_existing, Disposition::open_or_create}) {
+      EXPECT_EQ(open_error("d:\\ro.txt", access, disposition), FileErrorKind::access_denied);
+    }
+  }
+  EXPECT_EQ(read_through("d:\\ro.txt"), "kept");
+}
+
+TEST_F(HostFileSystemTest, SharingBetweenOpensOfOneProcess) {
+  make_file(drive_ / "shared.txt", "same");
+  struct Case {
+    Access first;
+    Access second;
+    FileErrorKind expected;
+  };
+  const Case cases[] = {
+      {Access::read_write, Access::read_write, FileErrorKind::sharing_violation},
+      {Access::read_write, Access::read_only, FileErrorKind::sharing_violation},
+      {Access::read_only, Access::read_write, FileErrorKind::sharing_violation},
+      {Access::read_only, Access::read_only, FileErrorKind::none},
+      {Access::read_write, Access::append_only, FileErrorKind::none},
+      {Access::append_only, Access::read_write, FileErrorKind::none},
+  };
+  for (const Case& c : cases) {
+    OpenResult first = files_.open("d:\\shared.txt", c.first, Disposition::open_existing);
+    ASSERT_FALSE(first.error);
+    // The second name differs in case, as it may when a file is named twice.
+    OpenResult second = files_.open("d:\\SHARED.TXT", c.second, Disposition::open_or_create);
+    EXPECT_EQ(second.error.kind, c.expected)
+        << static_cast<int>(c.first) << " then " << static_cast<int>(c.second);
+    EXPECT_EQ(second.file == nullptr, c.expected != FileErrorKind::none);
+  }
+  // Every handle above is gone, and with it every lock.
+  EXPECT_EQ(open_error("d:\\shared.txt"), FileErrorKind::none);
+  EXPECT_EQ(host_contents(drive_ / "shared.txt"), "same");
+}
+
+TEST_F(HostFileSystemTest, SharingViolationTextIsTheLayersOwn) {
+  make_file(drive_ / "shared.txt", "");
+  OpenResult first = files_.open("d:\\shared.txt", Access::read_write, Disposition::open_existing);
+  ASSERT_FALSE(first.error);
+  const FileError error =
+      files_.open("d:\\shared.txt", Access::read_write, Disposition::open_existing).error;
+  EXPECT_EQ(error.kind, FileErrorKind::sharing_violation);
+  EXPECT_EQ(error.host_errno, 0);
+  EXPECT_FALSE(error.text().empty());
+}
+
+TEST_F(HostFileSystemTest, FileLockedByAnotherProcessIsASharingViolation) {
+  make_file(drive_ / "held.txt", "held");
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    ::close(release[1]);
+    OpenResult held = files_.open("d:\\held.txt", Access::read_write, Disposition::open_existing);
+    const char status = held.error ? 'e' : 'k';
+    if (::write(ready[1], &status, 1) != 1) ::_exit(1);
+    char byte;
+    while (::read(release[0], &byte, 1) > 0) {
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char status = 0;
+  ASSERT_EQ(::read(ready[0], &status, 1), 1);
+  EXPECT_EQ(status, 'k');
+
+  EXPECT_EQ(open_error("d:\\held.txt", Access::read_write), FileErrorKind::sharing_violation);
+  EXPECT_EQ(open_error("d:\\held.txt", Access::read_only), FileErrorKind::sharing_violation);
+
+  ::close(release[1]);
+  int child_status = 0;
+  ASSERT_EQ(::waitpid(child, &child_status, 0), child);
+  ::close(ready[0]);
+  EXPECT_TRUE(WIFEXITED(child_status) && WEXITSTATUS(child_status) == 0);
+  EXPECT_EQ(open_error("d:\\held.txt", Access::read_write), FileErrorKind::none);
+  EXPECT_EQ(host_contents(drive_ / "held.txt"), "held");
+}
+
+TEST_F(HostFileSystemTest, FolderOpenedAsAFileIsAccessDenied) {
+  fs::create_directories(drive_ / "data" / "map");
+  for (std::string_view name : {"d:\\data\\map\\", "d:\\DATA\\map", "d:"}) {
+    for (Access access : {Access::read_write, Access::read_only, Access::append_only}) {
+      EXPECT_EQ(open_error(name, access, Disposition::open_or_create), FileErrorKind::access_denied)
+          << name << " " << static_cast<int>(access);
+    }
+  }
+}
+
+TEST_F(HostFileSystemTest, DevicesOpenAsTheyAre) {
+  OpenResult full = files_.open("/dev/full", Access::read_write, Disposition::open_or_create);
+  ASSERT_FALSE(full.error) << full.error.text();
+  EXPECT_FALSE(full.file->is_disk_file());
+  EXPECT_EQ(full.file->write(" line\r\n").kind, FileErrorKind::disk_full);
+
+  OpenResult null = files_.open("\\dev\\null", Access::read_write, Disposition::open_existing);
+  ASSERT_FALSE(null.error) << null.error.text();
+  EXPECT_FALSE(null.file->write("gone"));
+  char buffer[8];
+  EXPECT_EQ(null.file->read(buffer).count, 0u);
+}
+
+TEST_F(HostFileSystemTest, OpeningKeepsTheContentsAndTruncateCutsAfterTheWrittenBytes) {
+  make_file(drive_ / "cut.txt", "0123456789");
+  OpenResult opened = files_.open("d:\\cut.txt", Access::read_write, Disposition::open_or_create);
+  ASSERT_FALSE(opened.error);
+  EXPECT_EQ(host_contents(drive_ / "cut.txt"), "0123456789");
+  EXPECT_FALSE(opened.file->write("ab"));
+  EXPECT_EQ(host_contents(drive_ / "cut.txt"), "ab23456789");
+  EXPECT_FALSE(opened.file->truncate_here());
+  EXPECT_FALSE(opened.file->write("c"));
+  EXPECT_FALSE(opened.file->close());
+  EXPECT_EQ(host_contents(drive_ / "cut.txt"), "abc");
+}
+
+TEST_F(HostFileSystemTest, AppendOnlyWritesAtTheEnd) {
+  make_file(drive_ / "log.txt", "one\n");
+  OpenResult opened = files_.open("d:\\log.txt", Access::append_only, Disposition::open_or_create);
+  ASSERT_FALSE(opened.error);
+  EXPECT_FALSE(opened.file->write("two\n"));
+  EXPECT_FALSE(opened.file->close());
+  EXPECT_EQ(host_contents(drive_ / "log.txt"), "one\ntwo\n");
+}
+
+TEST_F(HostFileSystemTest, IdentityAgreesForTwoNamesOfOneFile) {
+  make_file(drive_ / "data" / "ABC.STT", "");
+  make_file(drive_ / "data" / "other.stt", "");
+  const std::optional<FileIdentity> one = files_.identity_of("d:\\data\\ABC.STT");
+  ASSERT_TRUE(one);
+  EXPECT_EQ(files_.identity_of("d:\\DATA\\x\\..\\abc.stt"), one);
+  EXPECT_NE(files_.identity_of("d:\\data\\other.stt"), one);
+  EXPECT_EQ(files_.identity_of("d:\\data\\missing.stt"), std::nullopt);
+
+  OpenResult opened =
+      files_.open("d:\\data\\abc.stt", Access::read_only, Disposition::open_existing);
+  ASSERT_FALSE(opened.error);
+  EXPECT_EQ(opened.file->identity(), *one);
+}
+
+TEST_F(HostFileSystemTest, HostNamesAreAbsoluteHostPaths) {
+  make_file(root_ / "plain" / "file.txt", "host");
+  const std::string host_name = (root_ / "plain" / "x" / ".." / "FILE.TXT").string();
+  EXPECT_EQ(files_.full_name(host_name), (root_ / "plain" / "FILE.TXT").string());
+  EXPECT_EQ(read_through(host_name), "host");
+
+  const std::string working = fs::current_path().string();
+  EXPECT_EQ(files_.full_name("a\\b/../c"), working + (working == "/" ? "" : "/") + "a/c");
+}
+
+}  // namespace
+}  // namespace platform
