@@ -1,12 +1,14 @@
 #include "textio/units.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/code_page.h"
 #include "textio/diagnostics.h"
@@ -28,9 +30,22 @@ std::array<Connection, known_units.size()> table;
 // takes it before it closes the files, so that it never closes a file under
 // a read or a write of the dialog thread.
 std::timed_mutex file_operation_lock;
-// Taken by the exit step when the window closes, and kept: the process ends
-// right after, and no file operation may start in between.
+// The thread of the file operations: the dialog thread.
+std::atomic<std::thread::id> file_operation_thread;
+// Taken by the exit step when another thread closes the window, and kept:
+// the process ends right after, and no file operation may start in between.
 std::unique_lock<std::timed_mutex> closing_lock(file_operation_lock, std::defer_lock);
+
+// Holds the lock for the length of one file operation.
+class FileOperation {
+ public:
+  FileOperation() : lock_(file_operation_lock) {
+    file_operation_thread = std::this_thread::get_id();
+  }
+
+ private:
+  std::lock_guard<std::timed_mutex> lock_;
+};
 
 Connection& slot(int unit) {
   for (std::size_t i = 0; i < known_units.size(); ++i) {
@@ -132,7 +147,7 @@ void open_connection(Connection& c, const std::string& name, int status_code) {
                                                            : platform::Disposition::open_or_create;
   platform::OpenResult opened;
   {
-    std::lock_guard lock(file_operation_lock);
+    FileOperation operation;
     opened = files().open(name, platform::Access::read_write, disposition);
     if (opened.error.kind == FileErrorKind::access_denied ||
         opened.error.kind == FileErrorKind::write_protected) {
@@ -207,7 +222,7 @@ void connect_unit(int unit, std::string_view name_field, Status status) {
     if (c.device == Device::file) {
       std::optional<platform::FileIdentity> named;
       {
-        std::lock_guard lock(file_operation_lock);
+        FileOperation operation;
         named = files().identity_of(name);
       }
       if (named && *named == c.file->identity()) return;
@@ -223,7 +238,7 @@ void disconnect_unit(int unit) {
   if (c.device == Device::file) {
     FileError error;
     {
-      std::lock_guard lock(file_operation_lock);
+      FileOperation operation;
       error = c.file->close();
     }
     if (error) {
@@ -264,7 +279,7 @@ FileError device_write_line(Connection& c, std::string_view line) {
     window().show_line(line);
     return {};
   }
-  std::lock_guard lock(file_operation_lock);
+  FileOperation operation;
   return c.file->write(line);
 }
 
@@ -281,21 +296,24 @@ platform::ReadResult device_read(Connection& c, std::span<char> into) {
     c.typed_rest.erase(0, count);
     return {count, {}};
   }
-  std::lock_guard lock(file_operation_lock);
+  FileOperation operation;
   return c.file->read(into);
 }
 
 FileError device_truncate(Connection& c) {
   if (c.device == Device::window) return {};
-  std::lock_guard lock(file_operation_lock);
+  FileOperation operation;
   return c.file->truncate_here();
 }
 
 void disconnect_all_files(bool from_window_thread) {
   if (from_window_thread) {
     // The dialog thread may be inside a file operation: wait for it to end,
-    // but never long, since the process is ending either way.
-    (void)closing_lock.try_lock_for(std::chrono::seconds(2));
+    // but never long, since the process is ending either way. Closed on the
+    // dialog thread itself (end of input), nothing can be in progress.
+    if (file_operation_thread.load() != std::this_thread::get_id()) {
+      (void)closing_lock.try_lock_for(std::chrono::seconds(2));
+    }
     for (Connection& c : table) {
       if (c.connected && c.device == Device::file && c.file) {
         (void)c.file->close();

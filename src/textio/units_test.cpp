@@ -1,0 +1,205 @@
+#include "textio/units.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "textio/free_writer.h"
+#include "textio/test_runtime.h"
+
+namespace textio {
+namespace {
+
+using platform::FakeFileSystem;
+using platform::FileError;
+using platform::FileErrorKind;
+
+std::string field32(const std::string& name) { return name + std::string(32 - name.size(), ' '); }
+
+void write_line(int unit, const char* text) {
+  begin_free_write(unit);
+  write_text_item(text);
+  end_free_write();
+}
+
+TEST(StatusKeyword, TextMatchedWithoutCaseAfterTrailingBlanks) {
+  EXPECT_EQ(Status::text("old").resolve(), Status::old_code);
+  EXPECT_EQ(Status::text("Unknown  ").resolve(), Status::unknown_code);
+  EXPECT_EQ(Status::text("REPLACE").resolve(), Status::replace_code);
+  EXPECT_EQ(Status::text(" old").resolve(), 0);
+  EXPECT_EQ(Status::text("older").resolve(), 0);
+  EXPECT_EQ(Status::code(4).resolve(), Status::unknown_code);
+  EXPECT_EQ(Status::code(9).resolve(), 0);
+}
+
+// Boxes that show the system's own text ("tixo: " and not a diagnostic).
+int system_text_boxes(const TestRuntime& rt) {
+  int count = 0;
+  for (const auto& box : rt.window.boxes()) {
+    if (box.text.starts_with("tixo: ") && !box.text.starts_with("tixo: severe")) ++count;
+  }
+  return count;
+}
+
+struct ConnectFailureCase {
+  const char* name;
+  const char* field;
+  int status;  // code
+  int message;
+  const char* shown_name;
+  bool system_text_first;
+};
+
+class ConnectFailure : public ::testing::TestWithParam<ConnectFailureCase> {};
+
+TEST_P(ConnectFailure, EndsTheRunWithItsMessage) {
+  const ConnectFailureCase& c = GetParam();
+  TestRuntime rt;
+  rt.files.add_file("d:\\data\\map\\held.txt", "x");
+  rt.files.add_file("d:\\data\\map\\busy.txt", "x");
+  rt.files.fail_next("d:\\data\\map\\busy.txt", FakeFileSystem::Operation::open,
+                     FileError{FileErrorKind::sharing_violation, 0});
+  EXPECT_EQ(rt.run([&] { connect_unit(7, field32(c.field), Status::code(c.status)); }), 1);
+  EXPECT_EQ(rt.message_number(), c.message);
+  EXPECT_NE(rt.diagnostic().find(std::string("unit 7, file ") + c.shown_name + "\r\n"),
+            std::string::npos)
+      << rt.diagnostic();
+  EXPECT_EQ(system_text_boxes(rt), c.system_text_first ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConnectFailure,
+    ::testing::Values(
+        ConnectFailureCase{"missing_file", "d:\\data\\map\\none.txt", 1, 29,
+                           "d:\\data\\map\\none.txt", false},
+        ConnectFailureCase{"missing_folder", "d:\\data\\nomap\\x.txt", 4, 29,
+                           "d:\\data\\nomap\\x.txt", false},
+        ConnectFailureCase{"question_mark", "d:\\data\\map\\a?.txt", 4, 43,
+                           "d:\\data\\map\\a?.txt", false},
+        ConnectFailureCase{"asterisk", "d:\\data\\map\\*.txt", 1, 43, "d:\\data\\map\\*.txt",
+                           false},
+        ConnectFailureCase{"unknown_drive", "q:\\x.txt", 4, 42, "q:\\x.txt", false},
+        ConnectFailureCase{"sharing_violation", "d:\\data\\map\\busy.txt", 1, 30,
+                           "d:\\data\\map\\busy.txt", true},
+        ConnectFailureCase{"resolved_name_shown", "d:\\data\\map\\..\\map\\.\\none.txt", 1, 29,
+                           "d:\\data\\map\\none.txt", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Connect, NameIsTrimmedAndEndsAtItsFirstNul) {
+  TestRuntime rt;
+  rt.files.add_file("d:\\data\\map\\abc", "1\n");
+  // The extension of an unknown kind: four NULs, then blanks.
+  const std::string field = std::string("  d:\\data\\map\\abc") + std::string(4, '\0') + "   ";
+  connect_unit(7, field, Status::text("old"));
+  EXPECT_EQ(connection_for_io(7).name, "d:\\data\\map\\abc");
+}
+
+TEST(Connect, UnknownCreatesAMissingFileEmptyAndOldNeedsIt) {
+  TestRuntime rt;
+  connect_unit(8, field32("d:\\data\\map\\new.txt"), Status::code(Status::unknown_code));
+  EXPECT_EQ(rt.files.contents("d:\\data\\map\\new.txt"), "");
+  disconnect_unit(8);
+  EXPECT_EQ(rt.files.contents("d:\\data\\map\\new.txt"), "");
+}
+
+TEST(Connect, ReadOnlyFileConnectsForReadingOnly) {
+  TestRuntime rt;
+  rt.files.add_file("d:\\data\\map\\ro.txt", "5\n", /*read_only=*/true);
+  connect_unit(7, field32("d:\\data\\map\\ro.txt"), Status::text("old"));
+  EXPECT_TRUE(connection_for_io(7).read_only);
+  EXPECT_EQ(rt.run([] { write_line(7, "x"); }), 1);
+  EXPECT_EQ(rt.message_number(), 47);
+}
+
+TEST(Connect, SameFileAgainLeavesTheConnectionAsItWas) {
+  TestRuntime rt;
+  rt.files.add_file("d:\\data\\map\\m.txt", "old contents\r\n");
+  connect_unit(8, field32("d:\\data\\map\\m.txt"), Status::code(4));
+  Connection* before = &connection_for_io(8);
+  const platform::File* handle = before->file.get();
+  // Another spelling of the same file: same handle, still to be cut.
+  connect_unit(8, field32("d:\\DATA\\map\\M.TXT"), Status::code(4));
+  EXPECT_EQ(connection_for_io(8).file.get(), handle);
+  EXPECT_TRUE(connection_for_io(8).cut_after_next_line);
+  EXPECT_EQ(connection_for_io(8).name, "d:\\data\\map\\m.txt");
+  write_line(8, "new");
+  EXPECT_EQ(rt.files.contents("d:\\data\\map\\m.txt"), " new\r\n");
+}
+
+TEST(Connect, OtherFileMovesTheUnitAndKeepsTheFirst) {
+  TestRuntime rt;
+  connect_unit(8, field32("d:\\data\\map\\first.txt"), Status::code(4));
+  connect_unit(8, field32("d:\\data\\map\\second.txt"), Status::code(4));
+  write_line(8, "x");
+  EXPECT_EQ(rt.files.contents("d:\\data\\map\\first.txt"), "");
+  EXPECT_EQ(rt.files.contents("d:\\data\\map\\second.txt"), " x\r\n");
+  // The first file is closed: it can be opened again.
+  connect_unit(7, field32("d:\\data\\map\\first.txt"), Status::text("old"));
+}
+
+TEST(Connect, FileHeldByUnitEightCannotBeOpenedByUnitSeven) {
+  TestRuntime rt;
+  connect_unit(8, field32("d:\\data\\map\\m.txt"), Status::code(4));
+  EXPECT_EQ(rt.run([] { connect_unit(7, field32("d:\\data\\map\\m.txt"), Status::text("old")); }),
+            1);
+  EXPECT_EQ(rt.message_number(), 30);
+  ASSERT_EQ(system_text_boxes(rt), 1);
+  EXPECT_EQ(rt.window.boxes()[0].text,
+            "tixo: " + FileError::made_up(FileErrorKind::sharing_violation).text());
+}
+
+TEST(Connect, BadStatusTextIsAKeywordError) {
+  TestRuntime rt;
+  EXPECT_EQ(rt.run([] { connect_unit(7, field32("d:\\data\\map\\x"), Status::text("sometimes")); }),
+            1);
+  EXPECT_EQ(rt.message_number(), 45);
+}
+
+TEST(Disconnect, UnconnectedUnitIsNothing) {
+  TestRuntime rt;
+  disconnect_unit(7);
+  disconnect_unit(8);
+  EXPECT_TRUE(rt.window.boxes().empty());
+}
+
+TEST(Disconnect, FailingCloseIsMessage28AfterTheSystemText) {
+  TestRuntime rt;
+  connect_unit(8, field32("d:\\data\\map\\m.txt"), Status::code(4));
+  rt.files.fail_next("d:\\data\\map\\m.txt", FakeFileSystem::Operation::close,
+                     FileError{FileErrorKind::other, 5});
+  EXPECT_EQ(rt.run([] { disconnect_unit(8); }), 1);
+  EXPECT_EQ(rt.message_number(), 28);
+  EXPECT_EQ(system_text_boxes(rt), 1);
+}
+
+TEST(ConsoleUnits, RedirectedToFilesByTheEnvironment) {
+  TestRuntime rt;
+  rt.files.add_file("d:\\answers.txt", "42\r\n");
+  rt.files.add_file("d:\\console.txt", "an older, longer transcript\r\n");
+  rt.environment.set("TIXO_ACCEPT", "d:\\answers.txt");
+  rt.environment.set("TIXO_TYPE", "d:\\console.txt");
+  write_line(console_output_unit, "hello");
+  EXPECT_EQ(rt.files.contents("d:\\console.txt"), " hello\r\n");
+  EXPECT_TRUE(rt.window.lines().empty());
+  EXPECT_EQ(connection_for_io(console_input_unit).name, "d:\\answers.txt");
+}
+
+TEST(ConsoleUnits, RedirectionToAMissingFileCreatesIt) {
+  TestRuntime rt;
+  rt.environment.set("TIXO_TYPE", "d:\\new.txt");
+  write_line(console_output_unit, "a");
+  EXPECT_EQ(rt.files.contents("d:\\new.txt"), " a\r\n");
+}
+
+TEST(ExitStep, DisconnectsFilesAndLeavesTheWindowUnits) {
+  TestRuntime rt;
+  connect_unit(8, field32("d:\\data\\map\\m.txt"), Status::code(4));
+  write_line(console_output_unit, "shown");
+  disconnect_all_files(false);
+  EXPECT_FALSE(connection_for_io(console_output_unit).device == Device::file);
+  // Unit 8 is closed: the file can be opened again by another unit.
+  connect_unit(7, field32("d:\\data\\map\\m.txt"), Status::text("old"));
+}
+
+}  // namespace
+}  // namespace textio
