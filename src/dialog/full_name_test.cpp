@@ -1,0 +1,56 @@
+#include "dialog/full_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace dialog {
+namespace {
+
+TypedName typed(const std::string& text) {
+  TypedName name;
+  name.fill(' ');
+  std::copy(text.begin(), text.begin() + std::min(text.size(), name.size()), name.begin());
+  return name;
+}
+
+const Extension txt = {'.', 't', 'x', 't'};
+const Extension stt = {'.', 's', 't', 't'};
+const Extension unset = {'\0', '\0', '\0', '\0'};
+
+std::string full(const TypedName& name, const Extension& extension) {
+  JoinedName joined;
+  const FullName result = build_full_name(name, extension, joined);
+  return std::string(result.begin(), result.end());
+}
+
+std::string blanks(std::size_t count) { return std::string(count, ' '); }
+
+TEST(BuildFullName, FolderTypedNameUpToItsFirstBlankAndExtension) {
+  const struct {
+    TypedName name;
+    Extension extension;
+    std::string full;
+  } cases[] = {
+      {typed("abc"), txt, "d:\\data\\map\\abc.txt" + blanks(13)},
+      {typed("abc.txt"), txt, "d:\\data\\map\\abc.txt.txt" + blanks(9)},
+      {typed("abc.txt"), stt, "d:\\data\\map\\abc.txt.stt" + blanks(9)},
+      {typed("abcdefghijkl"), stt, "d:\\data\\map\\abcdefghijkl.stt" + blanks(4)},
+      {typed("ab cd"), txt, "d:\\data\\map\\ab.txt" + blanks(14)},
+      {typed(" abc"), txt, "d:\\data\\map\\.txt" + blanks(16)},
+      {typed("abc"), unset, "d:\\data\\map\\abc" + std::string(4, '\0') + blanks(13)},
+      {TypedName{}, txt, "d:\\data\\map\\" + std::string(12, '\0') + ".txt" + blanks(4)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(full(c.name, c.extension), c.full);
+  }
+}
+
+TEST(BuildFullName, JoinedNameIsFolderTypedNameAndSixBlanks) {
+  JoinedName joined;
+  (void)build_full_name(typed("abc"), txt, joined);
+  EXPECT_EQ(std::string(joined.begin(), joined.end()), "d:\\data\\map\\abc" + blanks(15));
+}
+
+}  // namespace
+}  // namespace dialog
