@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
       std::printf("mapmerge %s\n", MAPMERGE_VERSION);
       return 0;
     }
-    std::fprintf(stderr, "mapmerge: unexpected argument '%s'; usage: mapmerge [--help | --version]\n",
+    std::fprintf(stderr,
+                 "mapmerge: unexpected argument '%s'; usage: mapmerge [--help | --version]\n",
                  argv[1]);
     return 2;
   }

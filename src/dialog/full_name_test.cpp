@@ -24,7 +24,9 @@ std::string full(const TypedName& name, const Extension& extension) {
   return std::string(result.begin(), result.end());
 }
 
-std::string blanks(std::size_t count) { return std::string(count, ' '); }
+std::string blanks(std::size_t count) {
+  return std::string(count, ' ');
+}
 
 TEST(BuildFullName, FolderTypedNameUpToItsFirstBlankAndExtension) {
   const struct {

@@ -35,7 +35,9 @@ std::int32_t file_index;
 std::int32_t record_index;
 std::int32_t answer;
 
-std::string_view view(const FullName& name) { return {name.data(), name.size()}; }
+std::string_view view(const FullName& name) {
+  return {name.data(), name.size()};
+}
 
 // One console line of one text item.
 void show(std::string_view text) {

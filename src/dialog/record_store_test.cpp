@@ -74,10 +74,10 @@ TEST(AppendFileRecords, ThousandFitAndTheThousandFirstFailsAtItsFirstChannel) {
 
 TEST(SubscriptCheck, EveryAccessOutsideItsBoundsFails) {
   const std::function<void()> accesses[] = {
-      [] { (void)file_time(0); },          [] { (void)file_time(201); },
-      [] { (void)file_value(0, 1); },      [] { (void)file_value(65, 1); },
-      [] { (void)file_value(1, 201); },    [] { (void)merged_time(1001); },
-      [] { (void)merged_value(1, 0); },    [] { (void)merged_value(65, 1000); },
+      [] { (void)file_time(0); },       [] { (void)file_time(201); },
+      [] { (void)file_value(0, 1); },   [] { (void)file_value(65, 1); },
+      [] { (void)file_value(1, 201); }, [] { (void)merged_time(1001); },
+      [] { (void)merged_value(1, 0); }, [] { (void)merged_value(65, 1000); },
   };
   for (const auto& access : accesses) {
     textio::TestRuntime rt;

@@ -42,8 +42,7 @@ class Iconv {
   iconv_t cd_;
 };
 
-std::optional<std::string> convert_strict(std::string_view text, const char* from,
-                                          const char* to) {
+std::optional<std::string> convert_strict(std::string_view text, const char* from, const char* to) {
   Iconv cd(from, to);
   if (!cd.ok()) return std::nullopt;
   std::string out;

@@ -29,7 +29,8 @@ TEST_P(AnswerField, ThreeColumnsBlanksIgnored) {
     EXPECT_EQ(answer, c.answer) << "typed «" << c.typed << "»";
   } else {
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(rt.diagnostic(), "tixo: severe (64): input conversion error, unit -3, file CONIN$\r\n");
+    EXPECT_EQ(rt.diagnostic(),
+              "tixo: severe (64): input conversion error, unit -3, file CONIN$\r\n");
   }
 }
 
@@ -39,13 +40,12 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"1  ", 1, 0}, AnswerCase{"  1", 1, 0}, AnswerCase{"1 0", 10, 0},
                       AnswerCase{"0 1", 1, 0}, AnswerCase{"9 9 9 9", 99, 0},
                       AnswerCase{"-1", -1, 0}, AnswerCase{"- 1", -1, 0}, AnswerCase{"+", 0, 0},
-                      AnswerCase{"-", 0, 0}, AnswerCase{"-99", -99, 0},
-                      AnswerCase{"1000", 100, 0}, AnswerCase{"12345", 123, 0},
-                      AnswerCase{"12,5", 12, 0}, AnswerCase{",1", 0, 0}, AnswerCase{"1,", 1, 0},
-                      AnswerCase{"1  x", 1, 0}, AnswerCase{"5", 5, 0},
-                      AnswerCase{"yes", 0, 64}, AnswerCase{"y", 0, 64}, AnswerCase{"no", 0, 64},
-                      AnswerCase{"1.0", 0, 64}, AnswerCase{"1a", 0, 64}, AnswerCase{"A", 0, 64},
-                      AnswerCase{"\t1", 0, 64}, AnswerCase{"+-1", 0, 64},
+                      AnswerCase{"-", 0, 0}, AnswerCase{"-99", -99, 0}, AnswerCase{"1000", 100, 0},
+                      AnswerCase{"12345", 123, 0}, AnswerCase{"12,5", 12, 0},
+                      AnswerCase{",1", 0, 0}, AnswerCase{"1,", 1, 0}, AnswerCase{"1  x", 1, 0},
+                      AnswerCase{"5", 5, 0}, AnswerCase{"yes", 0, 64}, AnswerCase{"y", 0, 64},
+                      AnswerCase{"no", 0, 64}, AnswerCase{"1.0", 0, 64}, AnswerCase{"1a", 0, 64},
+                      AnswerCase{"A", 0, 64}, AnswerCase{"\t1", 0, 64}, AnswerCase{"+-1", 0, 64},
                       AnswerCase{"\x82\x50", 0, 64}));
 
 TEST(AnswerFieldRecords, EveryAnswerBeginsANewRecord) {

@@ -16,9 +16,9 @@ TEST(EnvironmentFlag, SetByLetterOrNonZeroNumber) {
   const struct {
     const char* value;
     bool set;
-  } cases[] = {{"t", true},    {"True", true}, {"y", true},  {"YES", true}, {"1", true},
-               {"0010", true}, {"0", false},   {"00", false}, {"", false},  {"no", false},
-               {"false", false}, {"1a", false}, {" 1", false}, {"-1", false}};
+  } cases[] = {{"t", true},      {"True", true}, {"y", true},   {"YES", true}, {"1", true},
+               {"0010", true},   {"0", false},   {"00", false}, {"", false},   {"no", false},
+               {"false", false}, {"1a", false},  {" 1", false}, {"-1", false}};
   for (const auto& c : cases) {
     rt.environment.set("TIXO_DISABLE_STACK_TRACE", c.value);
     EXPECT_EQ(environment_flag("TIXO_DISABLE_STACK_TRACE"), c.set) << "«" << c.value << "»";
@@ -89,10 +89,11 @@ TEST(EndOfRun, JapaneseSystemGetsTheJapaneseTexts) {
   rt.window.set_code_page(932);
   EXPECT_EQ(rt.run([] { end_run(1); }), 1);
   EXPECT_EQ(rt.window.status(), "\x8FI\x97\xB9");
-  EXPECT_EQ(rt.window.boxes()[0].text,
-            "\xCC\xDF\xDB\xB8\xDE\xD7\xD1\x82\xCD\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD. "
-            "\x8FI\x97\xB9\xBA\xB0\xC4\xDE = 1\nWendro \x82\xF0\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7"
-            "\x82\xA9?");
+  EXPECT_EQ(
+      rt.window.boxes()[0].text,
+      "\xCC\xDF\xDB\xB8\xDE\xD7\xD1\x82\xCD\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD. "
+      "\x8FI\x97\xB9\xBA\xB0\xC4\xDE = 1\nWendro \x82\xF0\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7"
+      "\x82\xA9?");
 }
 
 TEST(EndOfRun, ExitStepClosesFilesAndKeepsThem) {

@@ -40,7 +40,9 @@ void run_exit_step(bool from_window_thread) {
 
 }  // namespace
 
-void normal_stop() { end_run(0); }
+void normal_stop() {
+  end_run(0);
+}
 
 void end_run(int exit_code) {
   end_code = exit_code;

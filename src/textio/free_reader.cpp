@@ -38,25 +38,41 @@ struct Statement {
 
 Statement st;
 
-[[noreturn]] void fail(MessageCode code) { abort_with_diagnostic(code, st.connection); }
+[[noreturn]] void fail(MessageCode code) {
+  abort_with_diagnostic(code, st.connection);
+}
 
-const char* record() { return st.connection->input.bytes.get(); }
-std::size_t record_end() { return st.connection->input.record_end; }
+const char* record() {
+  return st.connection->input.bytes.get();
+}
+std::size_t record_end() {
+  return st.connection->input.record_end;
+}
 
 void take_record() {
   if (MessageCode failure = next_record(*st.connection)) fail(failure);
   st.scan = st.connection->input.record_start;
 }
 
-bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
-bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
-bool is_sign(char ch) { return ch == '+' || ch == '-'; }
+bool is_blank(char ch) {
+  return ch == ' ' || ch == '\t';
+}
+bool is_digit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
+bool is_sign(char ch) {
+  return ch == '+' || ch == '-';
+}
 bool is_exponent_letter(char ch) {
   return ch == 'E' || ch == 'e' || ch == 'D' || ch == 'd' || ch == 'Q' || ch == 'q';
 }
-bool is_logical_letter(char ch) { return ch == 'T' || ch == 't' || ch == 'F' || ch == 'f'; }
+bool is_logical_letter(char ch) {
+  return ch == 'T' || ch == 't' || ch == 'F' || ch == 'f';
+}
 // What ends a number or a logical form (besides the end of the record).
-bool ends_number(char ch) { return is_blank(ch) || ch == ',' || ch == '/' || ch == ')'; }
+bool ends_number(char ch) {
+  return is_blank(ch) || ch == ',' || ch == '/' || ch == ')';
+}
 
 void append_text(char ch) {
   if (st.text_length == value_buffer_size - 1) fail(msg::syntax_error);
@@ -335,7 +351,8 @@ void next_value(ItemKind kind) {
     if (ch == ')') fail(msg::syntax_error);
     const Number number = scan_number();
     if (number.repeat) {
-      finish_repeat(repeat_count(std::string_view(data + number.start, number.length), number.real));
+      finish_repeat(
+          repeat_count(std::string_view(data + number.start, number.length), number.real));
       return;
     }
     st.number_start = number.start;
@@ -415,6 +432,8 @@ void read_text_item(std::span<char> field) {
   if (advance(ItemKind::text)) give_text(field);
 }
 
-void end_free_read() { st = Statement{}; }
+void end_free_read() {
+  st = Statement{};
+}
 
 }  // namespace textio

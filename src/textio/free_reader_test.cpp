@@ -92,37 +92,38 @@ TEST_P(ConsoleInteger, FirstValueOfTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ConsoleInteger,
-    ::testing::Values(
-        IntegerCase{"2", 2, 0}, IntegerCase{"  2  ", 2, 0}, IntegerCase{"\t2", 2, 0},
-        IntegerCase{"2 3", 2, 0}, IntegerCase{"2,3", 2, 0}, IntegerCase{"+002", 2, 0},
-        IntegerCase{"-0", 0, 0}, IntegerCase{"2147483647", 2147483647, 0},
-        IntegerCase{"-2147483648", -2147483647 - 1, 0},
-        IntegerCase{"00000000000000000000000000042", 42, 0},
-        // Null values and the slash leave the item as it was.
-        IntegerCase{",", untouched, 0}, IntegerCase{",5", untouched, 0},
-        IntegerCase{"/", untouched, 0}, IntegerCase{"3*", untouched, 0},
-        IntegerCase{"3* 9", untouched, 0}, IntegerCase{"3*,9", untouched, 0},
-        IntegerCase{"3*7", 7, 0}, IntegerCase{"0*7", 7, 0}, IntegerCase{"-2*7", 7, 0},
-        // Real forms are truncated toward zero; beyond 32 bits they wrap.
-        IntegerCase{"2.9", 2, 0}, IntegerCase{"-2.7", -2, 0}, IntegerCase{"1e3", 1000, 0},
-        IntegerCase{"1.0+5", 100000, 0}, IntegerCase{"1.5d2", 150, 0},
-        IntegerCase{"0.5", 0, 0}, IntegerCase{".5", 0, 0}, IntegerCase{"5.", 5, 0},
-        IntegerCase{"1e10", 1410065408, 0}, IntegerCase{"-1e10", -1410065408, 0},
-        IntegerCase{"4294967296.0", 0, 0}, IntegerCase{"1e30", 0, 0},
-        // Logical forms.
-        IntegerCase{"t", -1, 0}, IntegerCase{"T", -1, 0}, IntegerCase{".true.", -1, 0},
-        IntegerCase{"True", -1, 0}, IntegerCase{"f", 0, 0}, IntegerCase{"five", 0, 0},
-        IntegerCase{"(5", 5, 0},
-        // Syntax errors.
-        IntegerCase{"abc", 0, 59}, IntegerCase{"2a", 0, 59}, IntegerCase{"--2", 0, 59},
-        IntegerCase{"1.2.3", 0, 59}, IntegerCase{"e5", 0, 59}, IntegerCase{"+", 0, 59},
-        IntegerCase{"*", 0, 59}, IntegerCase{".", 0, 59}, IntegerCase{"1-", 0, 59},
-        IntegerCase{"-e5", 0, 59}, IntegerCase{"1e5e", 0, 59}, IntegerCase{")", 0, 59},
-        IntegerCase{"12-3x", 0, 59}, IntegerCase{"1\r2", 0, 59},
-        // Conversion errors.
-        IntegerCase{"12-3", 0, 64}, IntegerCase{"2147483648", 0, 64},
-        IntegerCase{"-2147483649", 0, 64}, IntegerCase{"'2'", 0, 64},
-        IntegerCase{"1.5*3", 0, 64}, IntegerCase{"2147483648*1", 0, 64}));
+    ::testing::Values(IntegerCase{"2", 2, 0}, IntegerCase{"  2  ", 2, 0}, IntegerCase{"\t2", 2, 0},
+                      IntegerCase{"2 3", 2, 0}, IntegerCase{"2,3", 2, 0}, IntegerCase{"+002", 2, 0},
+                      IntegerCase{"-0", 0, 0}, IntegerCase{"2147483647", 2147483647, 0},
+                      IntegerCase{"-2147483648", -2147483647 - 1, 0},
+                      IntegerCase{"00000000000000000000000000042", 42, 0},
+                      // Null values and the slash leave the item as it was.
+                      IntegerCase{",", untouched, 0}, IntegerCase{",5", untouched, 0},
+                      IntegerCase{"/", untouched, 0}, IntegerCase{"3*", untouched, 0},
+                      IntegerCase{"3* 9", untouched, 0}, IntegerCase{"3*,9", untouched, 0},
+                      IntegerCase{"3*7", 7, 0}, IntegerCase{"0*7", 7, 0}, IntegerCase{"-2*7", 7, 0},
+                      // Real forms are truncated toward zero; beyond 32 bits they wrap.
+                      IntegerCase{"2.9", 2, 0}, IntegerCase{"-2.7", -2, 0},
+                      IntegerCase{"1e3", 1000, 0}, IntegerCase{"1.0+5", 100000, 0},
+                      IntegerCase{"1.5d2", 150, 0}, IntegerCase{"0.5", 0, 0},
+                      IntegerCase{".5", 0, 0}, IntegerCase{"5.", 5, 0},
+                      IntegerCase{"1e10", 1410065408, 0}, IntegerCase{"-1e10", -1410065408, 0},
+                      IntegerCase{"4294967296.0", 0, 0}, IntegerCase{"1e30", 0, 0},
+                      // Logical forms.
+                      IntegerCase{"t", -1, 0}, IntegerCase{"T", -1, 0},
+                      IntegerCase{".true.", -1, 0}, IntegerCase{"True", -1, 0},
+                      IntegerCase{"f", 0, 0}, IntegerCase{"five", 0, 0}, IntegerCase{"(5", 5, 0},
+                      // Syntax errors.
+                      IntegerCase{"abc", 0, 59}, IntegerCase{"2a", 0, 59},
+                      IntegerCase{"--2", 0, 59}, IntegerCase{"1.2.3", 0, 59},
+                      IntegerCase{"e5", 0, 59}, IntegerCase{"+", 0, 59}, IntegerCase{"*", 0, 59},
+                      IntegerCase{".", 0, 59}, IntegerCase{"1-", 0, 59}, IntegerCase{"-e5", 0, 59},
+                      IntegerCase{"1e5e", 0, 59}, IntegerCase{")", 0, 59},
+                      IntegerCase{"12-3x", 0, 59}, IntegerCase{"1\r2", 0, 59},
+                      // Conversion errors.
+                      IntegerCase{"12-3", 0, 64}, IntegerCase{"2147483648", 0, 64},
+                      IntegerCase{"-2147483649", 0, 64}, IntegerCase{"'2'", 0, 64},
+                      IntegerCase{"1.5*3", 0, 64}, IntegerCase{"2147483648*1", 0, 64}));
 
 TEST(ConsoleIntegerLines, BlankLinesAreSkippedUntilAValue) {
   const Outcome out = console_integers({"", "   ", "\t", "7"});
@@ -132,7 +133,10 @@ TEST(ConsoleIntegerLines, BlankLinesAreSkippedUntilAValue) {
 
 TEST(ConsoleIntegerLines, NulByteEndsNothingButIsNoNumber) {
   // A NUL inside a number is a character a number may not hold.
-  const Outcome out = console_integers({std::string("1\0" "2", 3)});
+  const Outcome out =
+      console_integers({std::string("1\0"
+                                    "2",
+                                    3)});
   EXPECT_EQ(out.message, 59);
 }
 
@@ -145,7 +149,8 @@ TEST(ConsoleIntegerLines, FailureNamesTheConsoleInputUnit) {
     read_integer_item(value);
   }),
             1);
-  EXPECT_EQ(rt.diagnostic(), "tixo: severe (59): list-directed I/O syntax error, unit -3, file CONIN$\r\n");
+  EXPECT_EQ(rt.diagnostic(),
+            "tixo: severe (59): list-directed I/O syntax error, unit -3, file CONIN$\r\n");
 }
 
 TEST(ConsoleIntegerLines, FailedPlainConversionLeavesZero) {
@@ -175,19 +180,18 @@ INSTANTIATE_TEST_SUITE_P(
     Values, ConsoleText,
     ::testing::Values(
         TextCase{{"abc.txt"}, "abc.txt     ", 0}, TextCase{{"abcdefghijklmno"}, "abcdefghijkl", 0},
-        TextCase{{"two words"}, "two         ", 0},
-        TextCase{{"'two words'"}, "two words   ", 0}, TextCase{{"'it''s'"}, "it's        ", 0},
+        TextCase{{"two words"}, "two         ", 0}, TextCase{{"'two words'"}, "two words   ", 0},
+        TextCase{{"'it''s'"}, "it's        ", 0},
         TextCase{{"\"say \"\"hi\"\"\""}, "say \"hi\"    ", 0},
         TextCase{{"\"it's\""}, "it's        ", 0}, TextCase{{"''"}, "            ", 0},
         TextCase{{"ab,cd"}, "ab          ", 0}, TextCase{{"ab/cd"}, "ab          ", 0},
         TextCase{{"(x)"}, "(x)         ", 0}, TextCase{{"T.x"}, "T.x         ", 0},
         TextCase{{"12*"}, "############", 0}, TextCase{{","}, "############", 0},
         TextCase{{"/"}, "############", 0}, TextCase{{"2*'abc'"}, "abc         ", 0},
-        TextCase{{"'ab", "cd'"}, "abcd        ", 0},
-        TextCase{{"'a", "", "b'"}, "ab          ", 0},
+        TextCase{{"'ab", "cd'"}, "abcd        ", 0}, TextCase{{"'a", "", "b'"}, "ab          ", 0},
         TextCase{{std::string("ab\0cd", 5)}, "ab          ", 0},
-        TextCase{{"\x95\x5C.txt"}, "\x95\x5C.txt      ", 0},
-        TextCase{{"2*abc"}, "", 59}, TextCase{{"2*5"}, "", 59}, TextCase{{"2*t"}, "", 59},
+        TextCase{{"\x95\x5C.txt"}, "\x95\x5C.txt      ", 0}, TextCase{{"2*abc"}, "", 59},
+        TextCase{{"2*5"}, "", 59}, TextCase{{"2*t"}, "", 59},
         TextCase{{std::string(2049, 'a')}, std::string(12, 'a'), 0},
         TextCase{{std::string(2050, 'a')}, "", 59},
         TextCase{{"'" + std::string(2050, 'a') + "'"}, "", 59}));
@@ -267,29 +271,35 @@ std::vector<FileCase> file_cases() {
   return {
       {"repeat_all", "64*0\n", {64}, values_of({{64, 0}}), 0},
       {"repeat_two_runs", "10*1 54*2\n", {64}, values_of({{10, 1}, {54, 2}}), 0},
-      {"repeat_longer_than_the_statement", "100*0\n5\n", {64, 1}, values_of({{64, 0}, {1, 5}}),
-       0},
+      {"repeat_longer_than_the_statement", "100*0\n5\n", {64, 1}, values_of({{64, 0}, {1, 5}}), 0},
       {"repeat_nulls", "3*\n", {3}, values_of({{3, untouched}}), 0},
       {"repeat_count_zero_gives_one", "0*4 5\n", {2}, {4, 5}, 0},
       {"repeat_count_negative_gives_one", "-3*4 5\n", {2}, {4, 5}, 0},
       {"null_between_commas", "1,,3," + numbers(4, 64, ",") + "\n", {64}, null_second, 0},
-      {"null_between_commas_with_blank", "1, ,3 " + numbers(4, 64, " ") + "\n", {64}, null_second,
+      {"null_between_commas_with_blank",
+       "1, ,3 " + numbers(4, 64, " ") + "\n",
+       {64},
+       null_second,
        0},
       {"null_across_lines", "1,2,\n,4 " + numbers(5, 64, " ") + "\n", {64}, null_third, 0},
-      {"comma_opening_next_line_is_a_separator", "1,2\n,3 " + numbers(4, 64, " ") + "\n", {64},
-       one_to_64(), 0},
+      {"comma_opening_next_line_is_a_separator",
+       "1,2\n,3 " + numbers(4, 64, " ") + "\n",
+       {64},
+       one_to_64(),
+       0},
       {"slash_ends_the_statement", "1 2 / 3\n", {64}, slashed, 0},
       {"slash_then_next_statement_on_next_line", "1 / 2\n3\n", {2, 1}, {1, untouched, 3}, 0},
       {"count_line_rest_ignored", "3 4 5\n6\n", {1, 1}, {3, 6}, 0},
-      {"sixty_fifth_value_ignored", numbers(1, 65, " ") + "\n66\n", {64, 1},
+      {"sixty_fifth_value_ignored",
+       numbers(1, 65, " ") + "\n66\n",
+       {64, 1},
        [] {
          auto v = one_to_64();
          v.push_back(66);
          return v;
        }(),
        0},
-      {"value_across_the_buffer_boundary", before_boundary + "123456\n7\n", {1, 1}, split_value,
-       0},
+      {"value_across_the_buffer_boundary", before_boundary + "123456\n7\n", {1, 1}, split_value, 0},
       {"delimited_text_over_three_records_for_an_integer", "'a\nb\nc'\n", {1}, {}, 64},
       {"delimited_text_at_end_of_file", "'a\nb\n", {1}, {}, 24},
       {"only_63_values", numbers(1, 63, " ") + "\n", {64}, {}, 24},

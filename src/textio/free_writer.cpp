@@ -31,7 +31,9 @@ void place(const char* bytes, int count) {
   line.column += count;
 }
 
-void place_blank() { line.bytes[line.column++] = ' '; }
+void place_blank() {
+  line.bytes[line.column++] = ' ';
+}
 
 void start_line() {
   line.column = 0;

@@ -14,10 +14,14 @@ namespace {
 
 using Item = std::variant<std::string, std::int32_t>;
 
-std::string repeat(char ch, std::size_t count) { return std::string(count, ch); }
+std::string repeat(char ch, std::size_t count) {
+  return std::string(count, ch);
+}
 
 // An integer field as it must look: right-aligned in 12 columns.
-std::string field(const std::string& digits) { return repeat(' ', 12 - digits.size()) + digits; }
+std::string field(const std::string& digits) {
+  return repeat(' ', 12 - digits.size()) + digits;
+}
 
 struct LayoutCase {
   const char* name;
@@ -117,7 +121,8 @@ TEST(FreeWriter, ConsoleLinesReachTheWindowWithoutTheirTerminator) {
 
 TEST(FreeWriter, FirstLineCutsAnExistingLongerFile) {
   TestRuntime rt;
-  rt.files.add_file("d:\\data\\map\\old.txt", "0123456789012345678901234567890123456789\r\nmore\r\n");
+  rt.files.add_file("d:\\data\\map\\old.txt",
+                    "0123456789012345678901234567890123456789\r\nmore\r\n");
   connect_unit(8, "d:\\data\\map\\old.txt", Status::code(Status::unknown_code));
   begin_free_write(8);
   write_integer_item(7);

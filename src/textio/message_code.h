@@ -8,11 +8,15 @@ namespace textio {
 
 using MessageCode = std::uint32_t;
 
-constexpr MessageCode severe(std::uint16_t number) { return 0xC0000000u | number; }
+constexpr MessageCode severe(std::uint16_t number) {
+  return 0xC0000000u | number;
+}
 constexpr int message_number(MessageCode code) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(code & 0xFFFFu));
 }
-constexpr unsigned severity_of(MessageCode code) { return code >> 30; }
+constexpr unsigned severity_of(MessageCode code) {
+  return code >> 30;
+}
 
 namespace msg {
 inline constexpr MessageCode permission_denied = severe(9);

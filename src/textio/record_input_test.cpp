@@ -37,7 +37,8 @@ std::vector<RecordsCase> records_cases() {
       {"ctrl_z_inside_a_line_is_data", "a\x1a\nb\n", {"a\x1a", "b"}},
       {"exactly_one_block_without_line_end", block, {block}},
       {"exactly_one_block_with_line_end", block.substr(1) + "\n", {block.substr(1)}},
-      {"line_across_the_block_boundary", std::string(8000, 'a') + "\n" + std::string(500, 'b') + "\n",
+      {"line_across_the_block_boundary",
+       std::string(8000, 'a') + "\n" + std::string(500, 'b') + "\n",
        {std::string(8000, 'a'), std::string(500, 'b')}},
       {"long_line", "1\n" + long_line + "\n2\n", {"1", long_line, "2"}},
   };

@@ -15,9 +15,17 @@ void install_runtime(const Runtime& runtime) {
   current.window->set_close_handler(window_closed);
 }
 
-const Runtime& runtime() { return current; }
-platform::TextWindow& window() { return *current.window; }
-platform::FileSystem& files() { return *current.files; }
-const platform::Environment& environment() { return *current.environment; }
+const Runtime& runtime() {
+  return current;
+}
+platform::TextWindow& window() {
+  return *current.window;
+}
+platform::FileSystem& files() {
+  return *current.files;
+}
+const platform::Environment& environment() {
+  return *current.environment;
+}
 
 }  // namespace textio

@@ -151,8 +151,8 @@ void open_connection(Connection& c, const std::string& name, int status_code) {
     opened = files().open(name, platform::Access::read_write, disposition);
     if (opened.error.kind == FileErrorKind::access_denied ||
         opened.error.kind == FileErrorKind::write_protected) {
-      platform::OpenResult retry = files().open(name, platform::Access::read_only,
-                                                platform::Disposition::open_existing);
+      platform::OpenResult retry =
+          files().open(name, platform::Access::read_only, platform::Disposition::open_existing);
       if (!retry.error) {
         opened = std::move(retry);
         c.read_only = true;

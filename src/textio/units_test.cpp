@@ -14,7 +14,9 @@ using platform::FakeFileSystem;
 using platform::FileError;
 using platform::FileErrorKind;
 
-std::string field32(const std::string& name) { return name + std::string(32 - name.size(), ' '); }
+std::string field32(const std::string& name) {
+  return name + std::string(32 - name.size(), ' ');
+}
 
 void write_line(int unit, const char* text) {
   begin_free_write(unit);
@@ -69,20 +71,20 @@ TEST_P(ConnectFailure, EndsTheRunWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConnectFailure,
-    ::testing::Values(
-        ConnectFailureCase{"missing_file", "d:\\data\\map\\none.txt", 1, 29,
-                           "d:\\data\\map\\none.txt", false},
-        ConnectFailureCase{"missing_folder", "d:\\data\\nomap\\x.txt", 4, 29,
-                           "d:\\data\\nomap\\x.txt", false},
-        ConnectFailureCase{"question_mark", "d:\\data\\map\\a?.txt", 4, 43,
-                           "d:\\data\\map\\a?.txt", false},
-        ConnectFailureCase{"asterisk", "d:\\data\\map\\*.txt", 1, 43, "d:\\data\\map\\*.txt",
-                           false},
-        ConnectFailureCase{"unknown_drive", "q:\\x.txt", 4, 42, "q:\\x.txt", false},
-        ConnectFailureCase{"sharing_violation", "d:\\data\\map\\busy.txt", 1, 30,
-                           "d:\\data\\map\\busy.txt", true},
-        ConnectFailureCase{"resolved_name_shown", "d:\\data\\map\\..\\map\\.\\none.txt", 1, 29,
-                           "d:\\data\\map\\none.txt", false}),
+    ::testing::Values(ConnectFailureCase{"missing_file", "d:\\data\\map\\none.txt", 1, 29,
+                                         "d:\\data\\map\\none.txt", false},
+                      ConnectFailureCase{"missing_folder", "d:\\data\\nomap\\x.txt", 4, 29,
+                                         "d:\\data\\nomap\\x.txt", false},
+                      ConnectFailureCase{"question_mark", "d:\\data\\map\\a?.txt", 4, 43,
+                                         "d:\\data\\map\\a?.txt", false},
+                      ConnectFailureCase{"asterisk", "d:\\data\\map\\*.txt", 1, 43,
+                                         "d:\\data\\map\\*.txt", false},
+                      ConnectFailureCase{"unknown_drive", "q:\\x.txt", 4, 42, "q:\\x.txt", false},
+                      ConnectFailureCase{"sharing_violation", "d:\\data\\map\\busy.txt", 1, 30,
+                                         "d:\\data\\map\\busy.txt", true},
+                      ConnectFailureCase{"resolved_name_shown",
+                                         "d:\\data\\map\\..\\map\\.\\none.txt", 1, 29,
+                                         "d:\\data\\map\\none.txt", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Connect, NameIsTrimmedAndEndsAtItsFirstNul) {
