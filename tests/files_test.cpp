@@ -42,9 +42,8 @@ TEST(e2eFiles, MissingMeasurementFileFailsWith29ForUnit7) {
   EXPECT_EQ(run.read_data_file("out.txt"), "");
 }
 
-// KNOWN PROGRAM BUG (fails until fixed): with TIXO_DISABLE_STACK_TRACE not
-// set, a severe diagnostic must carry its traceback (the header line, then
-// the call rows); the program logs the diagnostic line alone.
+// With TIXO_DISABLE_STACK_TRACE not set, a severe diagnostic carries its
+// traceback: the header line, then the call rows.
 TEST(e2eFiles, DiagnosticWithTracebackStartsWithItsLineAndTheHeader) {
   ScriptedRun run;
   run.answers({"1", "1", "out", "nosuch"});

@@ -1,8 +1,10 @@
 #include "textio/diagnostics.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/code_page.h"
+#include "platform/traceback.h"
 #include "textio/end_of_run.h"
 #include "textio/message_catalog.h"
 #include "textio/runtime.h"
@@ -11,6 +13,10 @@ namespace textio {
 namespace {
 
 constexpr std::string_view box_caption = "Tixo run-time error ";
+
+// The whole diagnostic text, line and traceback, stays within this size.
+constexpr std::size_t diagnostic_buffer_size = 16384;
+constexpr int traceback_rows = 20;
 
 std::string_view severity_prefix(MessageCode code) {
   switch (severity_of(code)) {
@@ -64,6 +70,50 @@ void append_to_log(const std::string& log_name, std::string_view text) {
   (void)log.file->close();
 }
 
+// One row of the traceback: image, code address, routine, line, source.
+std::string traceback_row(const platform::StackFrame& frame, bool full_source) {
+  std::string source = frame.source_path;
+  if (!full_source) {
+    const std::size_t slash = source.find_last_of('/');
+    if (slash != std::string::npos) source.erase(0, slash + 1);
+  }
+  const std::string line = frame.line > 0 ? std::to_string(frame.line) : "Unknown";
+  const std::string image = frame.image.empty() ? "Unknown" : frame.image;
+  const std::string routine = frame.routine.empty() ? "Unknown" : frame.routine;
+  if (source.empty()) source = "Unknown";
+  const int size = std::snprintf(nullptr, 0, "%-17.17s  %8.8lX  %-17.17s  %10.10s  %s\n",
+                                 image.c_str(), static_cast<unsigned long>(frame.pc),
+                                 routine.c_str(), line.c_str(), source.c_str());
+  std::string row(static_cast<std::size_t>(size) + 1, '\0');
+  std::snprintf(row.data(), row.size(), "%-17.17s  %8.8lX  %-17.17s  %10.10s  %s\n", image.c_str(),
+                static_cast<unsigned long>(frame.pc), routine.c_str(), line.c_str(),
+                source.c_str());
+  row.pop_back();
+  return row;
+}
+
+// Appends the traceback of the calls active at the failure, from the point
+// of failure outward; the diagnostic code's own frames are left out.
+void append_traceback(std::string& text) {
+  const platform::StackWalk walk = platform::walk_stack(traceback_rows + 16);
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < walk.frames.size(); ++i) {
+    if (walk.frames[i].routine == "abort_with_diagnostic") first = i + 1;
+  }
+  const auto add = [&text](const std::string& piece) {
+    if (text.size() + piece.size() < diagnostic_buffer_size) text += piece;
+  };
+  char header[128];
+  std::snprintf(header, sizeof header, "%-19.19s%-10.10s%-19.19s%-12.12s%-19.19s\n", "Image", "PC",
+                "Routine", "Line", "Source");
+  add(header);
+  const bool full_source = environment_flag("TIXO_FULL_SRC_FILE_SPEC");
+  for (std::size_t i = first; i < walk.frames.size() && i < first + traceback_rows; ++i) {
+    add(traceback_row(walk.frames[i], full_source));
+  }
+  if (walk.faulted) add("\nStack trace terminated abnormally.\n");
+}
+
 }  // namespace
 
 std::string diagnostic_line(MessageCode code, const Connection* connection) {
@@ -84,7 +134,10 @@ void abort_with_diagnostic(MessageCode code, Connection* connection) {
     w.show_ok_box(box_caption, platform::BoxIcon::error, system_text);
   }
 
-  const std::string text = diagnostic_line(code, connection);
+  std::string text = diagnostic_line(code, connection);
+  if (severity_of(code) == 3 && !environment_flag("TIXO_DISABLE_STACK_TRACE")) {
+    append_traceback(text);
+  }
   if (std::optional<std::string> log = environment().get("TIXO_DIAGNOSTIC_LOG_FILE")) {
     append_to_log(*log, text);
   }

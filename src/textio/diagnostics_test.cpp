@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "textio/end_of_run.h"
@@ -54,6 +55,29 @@ TEST(AbortWithDiagnostic, ShowsTheBoxThenThePromptWithExitCodeOne) {
   EXPECT_TRUE(boxes[1].yes_no);
   EXPECT_EQ(boxes[1].text, "Program Terminated with exit code 1\nExit Window?");
   EXPECT_EQ(rt.window.status(), "Finished");
+}
+
+// A named routine, so that the traceback has a row to show.
+[[gnu::noinline]] void failing_routine() {
+  abort_with_diagnostic(msg::array_bounds);
+}
+
+TEST(AbortWithDiagnostic, TracebackFollowsTheLineFromThePointOfFailure) {
+  TestRuntime rt;
+  rt.environment.set("TIXO_DISABLE_STACK_TRACE", "0");
+  EXPECT_EQ(rt.run(failing_routine), 1);
+  const std::string text = rt.diagnostic();
+  const std::string line = "tixo: severe (161): Program Exception - array bounds exceeded\r\n";
+  const std::string header =
+      "Image              PC        Routine            Line        Source             \n";
+  ASSERT_TRUE(text.starts_with(line + header)) << text;
+  const std::string first_row = text.substr(line.size() + header.size());
+  EXPECT_TRUE(first_row.starts_with("mapmerge_textio_")) << first_row;
+  EXPECT_EQ(first_row.substr(29, 17), "failing_routine  ") << first_row;
+  EXPECT_NE(first_row.find("  diagnostics_test.cpp\n"), std::string::npos) << first_row;
+  const auto rows = std::count(first_row.begin(), first_row.end(), '\n');
+  EXPECT_GE(rows, 2);  // the failing routine and its callers
+  EXPECT_LE(rows, 20);
 }
 
 TEST(AbortWithDiagnostic, LogFileGetsTheTextWithCrLfAndTheBoxCanBeLeftOut) {

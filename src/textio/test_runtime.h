@@ -17,6 +17,8 @@ namespace textio {
 class TestRuntime {
  public:
   TestRuntime() {
+    // Diagnostics without traceback, unless a test asks for it.
+    environment.set("TIXO_DISABLE_STACK_TRACE", "1");
     files.add_folder("d:\\data\\map");
     install_runtime({&window, &files, &environment, "mapmerge"});
   }
