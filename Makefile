@@ -50,7 +50,7 @@ test: build
 bench: build
 	cmake --build $(BUILD) --target reader_bench
 	./$(BUILD)/reader_bench
-	bench/whole_run.sh $(BUILD)/mapmerge
+	bash bench/whole_run.sh $(BUILD)/mapmerge
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.c')

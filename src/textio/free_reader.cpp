@@ -17,7 +17,7 @@
 namespace textio {
 namespace {
 
-enum class Form { null, plain_integer, real, logical, text };
+enum class Form { null, integer, plain_integer, real, logical, text };
 
 // The state of the open read statement.
 struct Statement {
@@ -29,10 +29,15 @@ struct Statement {
   // A text: its characters in the value buffer.
   std::size_t number_start = 0;
   std::size_t number_length = 0;
+  // A plain integer converted while it was scanned, and whether it fits in
+  // 32 bits.
+  std::int32_t integer = 0;
+  bool integer_in_range = true;
   std::int32_t logical = 0;
   std::size_t text_length = 0;
   bool slash_seen = false;
   bool after_comma = true;
+  // Created for the first text value of the statement.
   std::unique_ptr<char[]> value_buffer;
 };
 
@@ -74,6 +79,13 @@ bool ends_number(char ch) {
   return is_blank(ch) || ch == ',' || ch == '/' || ch == ')';
 }
 
+void start_text() {
+  st.text_length = 0;
+  if (st.value_buffer) return;
+  st.value_buffer.reset(new (std::nothrow) char[value_buffer_size]);
+  if (!st.value_buffer) fail(msg::out_of_memory);
+}
+
 void append_text(char ch) {
   if (st.text_length == value_buffer_size - 1) fail(msg::syntax_error);
   st.value_buffer[st.text_length++] = ch;
@@ -83,7 +95,7 @@ void append_text(char ch) {
 // for one, and the text runs on into the next records.
 void scan_delimited_text() {
   const char delimiter = record()[st.scan++];
-  st.text_length = 0;
+  start_text();
   for (;;) {
     if (st.scan >= record_end()) {
       take_record();
@@ -108,7 +120,7 @@ void scan_delimited_text() {
 // A text without delimiters: up to a blank, comma, slash, NUL or the end of
 // the record.
 void scan_undelimited_text() {
-  st.text_length = 0;
+  start_text();
   const char* data = record();
   const std::size_t end = record_end();
   while (st.scan < end) {
@@ -235,6 +247,29 @@ bool convert_real(std::string_view text, std::int32_t& value) {
   return true;
 }
 
+// The common case of an integer item, an optional sign and decimal digits
+// standing alone, converted in the same pass. False, with nothing consumed,
+// for anything else: the full number scan decides then.
+bool scan_plain_integer() {
+  const char* data = record();
+  const std::size_t end = record_end();
+  std::size_t p = st.scan;
+  const bool negative = data[p] == '-';
+  if (negative || data[p] == '+') ++p;
+  const std::size_t digits = p;
+  std::uint64_t magnitude = 0;
+  for (; p < end && is_digit(data[p]); ++p) {
+    if (magnitude <= 0xFFFFFFFFu) magnitude = magnitude * 10 + static_cast<unsigned>(data[p] - '0');
+  }
+  if (p == digits || (p < end && !ends_number(data[p]))) return false;
+  st.scan = p;
+  st.form = Form::integer;
+  st.integer_in_range = magnitude <= (negative ? 0x80000000u : 0x7FFFFFFFu);
+  const auto low = static_cast<std::uint32_t>(magnitude);
+  st.integer = static_cast<std::int32_t>(negative ? 0u - low : low);
+  return true;
+}
+
 // The value that follows an asterisk, classified as for an integer item.
 void scan_repeated_value() {
   const char ch = record()[st.scan];
@@ -286,6 +321,19 @@ std::int32_t repeat_count(std::string_view text, bool real) {
 
 enum class ItemKind { integer, text };
 
+// A number for an integer item: a plain or real value, or a repeat form.
+void scan_number_value() {
+  const Number number = scan_number();
+  if (number.repeat) {
+    finish_repeat(
+        repeat_count(std::string_view(record() + number.start, number.length), number.real));
+    return;
+  }
+  st.number_start = number.start;
+  st.number_length = number.length;
+  st.form = number.real ? Form::real : Form::plain_integer;
+}
+
 // Finds the next value of the statement for an item of the given kind and
 // makes it current.
 void next_value(ItemKind kind) {
@@ -295,13 +343,21 @@ void next_value(ItemKind kind) {
     for (;;) {
       const char* data = record();
       const std::size_t end = record_end();
-      while (st.scan < end && is_blank(data[st.scan])) ++st.scan;
-      if (st.scan < end) break;
+      std::size_t p = st.scan;
+      while (p < end && is_blank(data[p])) ++p;
+      st.scan = p;
+      if (p < end) break;
       take_record();
     }
     const char* data = record();
     const std::size_t end = record_end();
     const char ch = data[st.scan];
+    if (kind == ItemKind::integer && (is_digit(ch) || is_sign(ch))) {
+      st.after_comma = false;
+      if (scan_plain_integer()) return;
+      scan_number_value();
+      return;
+    }
     if (ch == ',') {
       ++st.scan;
       if (st.after_comma) {
@@ -349,15 +405,7 @@ void next_value(ItemKind kind) {
       continue;
     }
     if (ch == ')') fail(msg::syntax_error);
-    const Number number = scan_number();
-    if (number.repeat) {
-      finish_repeat(
-          repeat_count(std::string_view(data + number.start, number.length), number.real));
-      return;
-    }
-    st.number_start = number.start;
-    st.number_length = number.length;
-    st.form = number.real ? Form::real : Form::plain_integer;
+    scan_number_value();
     return;
   }
 }
@@ -365,6 +413,13 @@ void next_value(ItemKind kind) {
 void give_integer(std::int32_t& item) {
   switch (st.form) {
     case Form::null:
+      return;
+    case Form::integer:
+      if (!st.integer_in_range) {
+        item = 0;
+        fail(msg::conversion_error);
+      }
+      item = st.integer;
       return;
     case Form::plain_integer: {
       const std::string_view text(record() + st.number_start, st.number_length);
@@ -420,8 +475,6 @@ void begin_free_read(int unit) {
   st = Statement{};
   st.connection = &connection_for_io(unit);
   take_record();
-  st.value_buffer.reset(new (std::nothrow) char[value_buffer_size]);
-  if (!st.value_buffer) fail(msg::out_of_memory);
 }
 
 void read_integer_item(std::int32_t& item) {
