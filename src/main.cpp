@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
 
   if (argc > 1) {
     const std::string_view argument = argv[1];
-    if (argc == 2 && (argument == "--help" || argument == "-h")) {
+    if (argc == 2 && argument == "--help") {
       print_help(files);
       return 0;
     }

@@ -1,10 +1,16 @@
 // End-to-end runs of whole merges, compared byte for byte: the whole console
 // transcript and the whole merged file, both built from the layout rules.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "expected_output.h"
@@ -343,6 +349,32 @@ TEST(e2eMerge, ConfirmationYesFailsWith64OnTheAnswersFile) {
   EXPECT_TRUE(failed_with(
       result, logged_diagnostic(64, "input conversion error", -3, run.answers_path().string())));
   EXPECT_EQ(run.read_data_file("out.txt"), "");
+  EXPECT_TRUE(
+      same_bytes(result.console, Transcript().opening().cycle_start().confirm(out_name).bytes()));
+}
+
+// Answers that come through a pipe end where the pipe ends, as a file does:
+// the console input unit must not hold the pipe's writing end itself.
+TEST(e2eMerge, AnswersThroughAPipeEndWhereThePipeEnds) {
+  ScriptedRun run;
+  std::filesystem::remove(run.answers_path());
+  ASSERT_EQ(::mkfifo(run.answers_path().c_str(), 0600), 0);
+  std::jthread writer([path = run.answers_path()] {
+    // Wait for the program to open the pipe for reading, but not forever.
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 2000; ++tries) {
+      fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (fd < 0) return;
+    const std::string answers = "1\r\n0\r\nout\r\n";
+    (void)!::write(fd, answers.data(), answers.size());
+    ::close(fd);
+  });
+  const RunResult result = run.run();
+  writer.join();
+  EXPECT_TRUE(failed_with(
+      result, logged_diagnostic(24, "end-of-file during read", -3, run.answers_path().string())));
   EXPECT_TRUE(
       same_bytes(result.console, Transcript().opening().cycle_start().confirm(out_name).bytes()));
 }

@@ -293,4 +293,8 @@ std::optional<FileIdentity> FakeFileSystem::identity_of(std::string_view name) {
   return FileIdentity{fake_device, file->inode};
 }
 
+bool FakeFileSystem::names_device(std::string_view) {
+  return false;  // every file kept here is a disk file
+}
+
 }  // namespace platform

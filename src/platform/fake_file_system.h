@@ -57,6 +57,7 @@ class FakeFileSystem : public FileSystem {
   std::optional<std::string> full_name(std::string_view name) override;
   OpenResult open(std::string_view name, Access access, Disposition disposition) override;
   std::optional<FileIdentity> identity_of(std::string_view name) override;
+  bool names_device(std::string_view name) override;
 
   struct Data;  // one file's contents and state, shared with its handles
 

@@ -291,4 +291,12 @@ std::optional<FileIdentity> HostFileSystem::identity_of(std::string_view name) {
                       static_cast<std::uint64_t>(status.st_ino)};
 }
 
+bool HostFileSystem::names_device(std::string_view name) {
+  const Located located = locate(*this, name);
+  if (located.error) return false;
+  struct stat status;
+  if (::stat(located.path.c_str(), &status) != 0) return false;
+  return !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
 }  // namespace platform

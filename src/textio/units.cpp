@@ -133,9 +133,35 @@ void make_record_buffer(Connection& c) {
   c.input.capacity = default_block_size;
 }
 
+enum class Use { reading_and_writing, reading };
+
+// Opens a file for reading and writing, or for reading only when it refuses
+// writing (read_only is then set).
+platform::OpenResult open_read_write(const std::string& name, platform::Disposition disposition,
+                                     bool& read_only) {
+  platform::OpenResult opened = files().open(name, platform::Access::read_write, disposition);
+  if (opened.error.kind == FileErrorKind::access_denied ||
+      opened.error.kind == FileErrorKind::write_protected) {
+    platform::OpenResult retry =
+        files().open(name, platform::Access::read_only, platform::Disposition::open_existing);
+    if (!retry.error) {
+      read_only = true;
+      return retry;
+    }
+    // A file that cannot be created for lack of rights stays "access
+    // denied"; any other failure of the retry is the one to report.
+    if (retry.error.kind != FileErrorKind::file_not_found &&
+        retry.error.kind != FileErrorKind::path_not_found) {
+      opened.error = retry.error;
+    }
+  }
+  return opened;
+}
+
 // Connects a unit that is not connected to the file of a resolved name:
 // read and write, or read only when the file refuses writing.
-void open_connection(Connection& c, const std::string& name, int status_code) {
+void open_connection(Connection& c, const std::string& name, int status_code,
+                     Use use = Use::reading_and_writing) {
   forget(c);
   c.name = name;
   c.device = Device::file;
@@ -146,23 +172,16 @@ void open_connection(Connection& c, const std::string& name, int status_code) {
   const auto disposition = status_code == Status::old_code ? platform::Disposition::open_existing
                                                            : platform::Disposition::open_or_create;
   platform::OpenResult opened;
-  {
+  if (use == Use::reading && files().names_device(name)) {
+    // A pipe or a device held for reading and writing holds its own writing
+    // end, and its reader would wait for an end that never comes; a unit
+    // that only reads takes it for reading only. Opening a pipe may wait for
+    // its writer, so the exit step is not kept waiting for it.
+    opened = files().open(name, platform::Access::read_only, platform::Disposition::open_existing);
+    c.read_only = true;
+  } else {
     FileOperation operation;
-    opened = files().open(name, platform::Access::read_write, disposition);
-    if (opened.error.kind == FileErrorKind::access_denied ||
-        opened.error.kind == FileErrorKind::write_protected) {
-      platform::OpenResult retry =
-          files().open(name, platform::Access::read_only, platform::Disposition::open_existing);
-      if (!retry.error) {
-        opened = std::move(retry);
-        c.read_only = true;
-      } else if (retry.error.kind != FileErrorKind::file_not_found &&
-                 retry.error.kind != FileErrorKind::path_not_found) {
-        // A file that cannot be created for lack of rights stays "access
-        // denied"; any other failure of the retry is the one to report.
-        opened.error = retry.error;
-      }
-    }
+    opened = open_read_write(name, disposition, c.read_only);
   }
   if (opened.error) {
     bool show_system_text = false;
@@ -170,8 +189,11 @@ void open_connection(Connection& c, const std::string& name, int status_code) {
     if (show_system_text) c.saved_error = opened.error;
     fail_connect(c, code);
   }
-  c.file = std::move(opened.file);
-  c.connected = true;
+  {
+    FileOperation operation;
+    c.file = std::move(opened.file);
+    c.connected = true;
+  }
   c.disk_file = c.file->is_disk_file();
   // A sequential disk file is cut after the first line written through the
   // connection, so that nothing of older, longer contents remains.
@@ -240,11 +262,11 @@ void disconnect_unit(int unit) {
     {
       FileOperation operation;
       error = c.file->close();
+      c.file.reset();
+      c.connected = false;
     }
     if (error) {
       c.saved_error = error;
-      c.connected = false;
-      c.file.reset();
       abort_with_diagnostic(msg::close_error, &c);
     }
   }
@@ -261,7 +283,8 @@ Connection& connection_for_io(int unit) {
   }
   const char* variable = unit == console_output_unit ? "TIXO_TYPE" : "TIXO_ACCEPT";
   if (std::optional<std::string> value = environment().get(variable)) {
-    open_connection(c, resolved_name(name_from_environment(*value)), Status::unknown_code);
+    open_connection(c, resolved_name(name_from_environment(*value)), Status::unknown_code,
+                    unit == console_input_unit ? Use::reading : Use::reading_and_writing);
     return c;
   }
   forget(c);
@@ -279,6 +302,9 @@ FileError device_write_line(Connection& c, std::string_view line) {
     window().show_line(line);
     return {};
   }
+  // A pipe or a device may block for as long as its other end likes; the
+  // exit step does not wait for those.
+  if (!c.disk_file) return c.file->write(line);
   FileOperation operation;
   return c.file->write(line);
 }
@@ -296,6 +322,7 @@ platform::ReadResult device_read(Connection& c, std::span<char> into) {
     c.typed_rest.erase(0, count);
     return {count, {}};
   }
+  if (!c.disk_file) return c.file->read(into);
   FileOperation operation;
   return c.file->read(into);
 }
