@@ -3,17 +3,24 @@
 #include "textio/free_reader.h"
 
 namespace datafiles {
+namespace {
 
-void read_record_count(std::int32_t& count) {
+// One read statement of one integer: the first value of the next line that
+// is not blank.
+void read_one_integer(std::int32_t& value) {
   textio::begin_free_read(measurement_unit);
-  textio::read_integer_item(count);
+  textio::read_integer_item(value);
   textio::end_free_read();
 }
 
+}  // namespace
+
+void read_record_count(std::int32_t& count) {
+  read_one_integer(count);
+}
+
 void read_time_value(std::int32_t& time) {
-  textio::begin_free_read(measurement_unit);
-  textio::read_integer_item(time);
-  textio::end_free_read();
+  read_one_integer(time);
 }
 
 void read_channel_values(const std::function<std::int32_t&(int channel)>& channel) {

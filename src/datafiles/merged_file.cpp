@@ -4,17 +4,23 @@
 #include "textio/free_writer.h"
 
 namespace datafiles {
+namespace {
 
-void write_record_count(std::int32_t count) {
+// One write statement of one integer: a line of one 12-column field.
+void write_one_integer(std::int32_t value) {
   textio::begin_free_write(merged_unit);
-  textio::write_integer_item(count);
+  textio::write_integer_item(value);
   textio::end_free_write();
 }
 
+}  // namespace
+
+void write_record_count(std::int32_t count) {
+  write_one_integer(count);
+}
+
 void write_time_value(std::int32_t time) {
-  textio::begin_free_write(merged_unit);
-  textio::write_integer_item(time);
-  textio::end_free_write();
+  write_one_integer(time);
 }
 
 void write_channel_values(const std::function<std::int32_t(int channel)>& channel) {
