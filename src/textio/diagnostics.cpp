@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/code_page.h"
 #include "platform/traceback.h"
 #include "textio/end_of_run.h"
 #include "textio/message_catalog.h"
@@ -62,7 +61,7 @@ void append_to_log(const std::string& log_name, std::string_view text) {
     if (ch == '\n') bytes.push_back('\r');
     bytes.push_back(ch);
   }
-  const std::string name = platform::utf8_to_cp932(log_name).value_or(log_name);
+  const std::string name = file_name_from_environment(log_name);
   platform::OpenResult log =
       files().open(name, platform::Access::append_only, platform::Disposition::open_or_create);
   if (log.error) return;

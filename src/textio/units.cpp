@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/code_page.h"
 #include "textio/diagnostics.h"
 #include "textio/message_code.h"
 #include "textio/runtime.h"
@@ -36,15 +35,19 @@ std::atomic<std::thread::id> file_operation_thread;
 // the process ends right after, and no file operation may start in between.
 std::unique_lock<std::timed_mutex> closing_lock(file_operation_lock, std::defer_lock);
 
-// Holds the lock for the length of one file operation.
+// Holds the lock for the length of one file operation. A pipe or a device
+// may block for as long as its other end likes, and the exit step does not
+// wait for those: an operation on one takes no lock.
 class FileOperation {
  public:
-  FileOperation() : lock_(file_operation_lock) {
+  explicit FileOperation(bool disk_file = true) : lock_(file_operation_lock, std::defer_lock) {
+    if (!disk_file) return;
+    lock_.lock();
     file_operation_thread = std::this_thread::get_id();
   }
 
  private:
-  std::lock_guard<std::timed_mutex> lock_;
+  std::unique_lock<std::timed_mutex> lock_;
 };
 
 Connection& slot(int unit) {
@@ -201,11 +204,6 @@ void open_connection(Connection& c, const std::string& name, int status_code,
   make_record_buffer(c);
 }
 
-// Environment values are host (UTF-8) text; file names are code page 932.
-std::string name_from_environment(const std::string& value) {
-  return platform::utf8_to_cp932(value).value_or(value);
-}
-
 }  // namespace
 
 int Status::resolve() const {
@@ -283,7 +281,7 @@ Connection& connection_for_io(int unit) {
   }
   const char* variable = unit == console_output_unit ? "TIXO_TYPE" : "TIXO_ACCEPT";
   if (std::optional<std::string> value = environment().get(variable)) {
-    open_connection(c, resolved_name(name_from_environment(*value)), Status::unknown_code,
+    open_connection(c, resolved_name(file_name_from_environment(*value)), Status::unknown_code,
                     unit == console_input_unit ? Use::reading : Use::reading_and_writing);
     return c;
   }
@@ -302,10 +300,7 @@ FileError device_write_line(Connection& c, std::string_view line) {
     window().show_line(line);
     return {};
   }
-  // A pipe or a device may block for as long as its other end likes; the
-  // exit step does not wait for those.
-  if (!c.disk_file) return c.file->write(line);
-  FileOperation operation;
+  FileOperation operation(c.disk_file);
   return c.file->write(line);
 }
 
@@ -322,8 +317,7 @@ platform::ReadResult device_read(Connection& c, std::span<char> into) {
     c.typed_rest.erase(0, count);
     return {count, {}};
   }
-  if (!c.disk_file) return c.file->read(into);
-  FileOperation operation;
+  FileOperation operation(c.disk_file);
   return c.file->read(into);
 }
 
