@@ -76,6 +76,13 @@ std::string base_name(const char* argv0) {
   return name.empty() ? std::string("mapmerge") : std::string(name);
 }
 
+// The dialog thread's entry routine: tracebacks end here.
+[[gnu::noinline]] void run_dialog_thread() {
+  textio::watch_dialog_thread(run_dialog_thread);
+  textio::run_startup_checks();
+  dialog::run_merge_dialog();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,10 +111,7 @@ int main(int argc, char** argv) {
   static platform::TerminalWindow window(0, 1, environment);
   textio::install_runtime({&window, &files, &environment, base_name(argv[0])});
 
-  std::thread dialog_thread([] {
-    textio::run_startup_checks();
-    dialog::run_merge_dialog();
-  });
+  std::thread dialog_thread(run_dialog_thread);
   dialog_thread.detach();
   platform::run_window_thread(window);
 }

@@ -6,7 +6,7 @@
 namespace textio {
 namespace {
 
-constexpr std::array<std::pair<MessageCode, std::string_view>, 19> catalog = {{
+constexpr std::array<std::pair<MessageCode, std::string_view>, 25> catalog = {{
     {0, "operation completed successfully\r\n"},
     {msg::permission_denied, "permission to access file denied, unit %d, file %s\r\n"},
     {msg::cannot_overwrite, "cannot overwrite existing file, unit %d, file %s\r\n"},
@@ -24,6 +24,12 @@ constexpr std::array<std::pair<MessageCode, std::string_view>, 19> catalog = {{
     {msg::write_to_readonly, "write to READONLY file, unit %d, file %s\r\n"},
     {msg::syntax_error, "list-directed I/O syntax error, unit %d, file %s\r\n"},
     {msg::conversion_error, "input conversion error, unit %d, file %s\r\n"},
+    {msg::access_violation, "Program Exception - access violation\r\n"},
+    {msg::stack_overflow, "Program Exception - stack overflow\r\n"},
+    {msg::integer_divide_by_zero, "Program Exception - integer divide by zero\r\n"},
+    {msg::floating_point_exception, "Program Exception - floating point exception\r\n"},
+    {msg::illegal_instruction, "Program Exception - illegal instruction\r\n"},
+    {msg::bus_error, "Program Exception - bus error\r\n"},
     {msg::array_bounds, "Program Exception - array bounds exceeded\r\n"},
     {msg::flawed_processor, "Intel Pentium fdiv flaw detected, please update the processor\r\n"},
 }};

@@ -35,6 +35,13 @@ inline constexpr MessageCode keyword_value_error = severe(45);
 inline constexpr MessageCode write_to_readonly = severe(47);
 inline constexpr MessageCode syntax_error = severe(59);
 inline constexpr MessageCode conversion_error = severe(64);
+// Processor exceptions raised on the dialog thread, one row per kind.
+inline constexpr MessageCode access_violation = severe(150);
+inline constexpr MessageCode stack_overflow = severe(151);
+inline constexpr MessageCode integer_divide_by_zero = severe(152);
+inline constexpr MessageCode floating_point_exception = severe(153);
+inline constexpr MessageCode illegal_instruction = severe(154);
+inline constexpr MessageCode bus_error = severe(155);
 inline constexpr MessageCode array_bounds = severe(161);
 inline constexpr MessageCode flawed_processor = severe(201);
 }  // namespace msg

@@ -1,0 +1,264 @@
+#include "platform/fault_signals.h"
+
+#include <errno.h>
+#include <pthread.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace platform {
+namespace {
+
+// The handler composes a whole diagnostic, traceback and message box
+// included, on this stack; a stack overflow leaves it the only stack there is.
+constexpr std::size_t alternate_stack_size = 1024 * 1024;
+
+// A fault address this close below the watched stack's lowest usable byte
+// is taken as the stack having run over its end (guard page included).
+constexpr std::uintptr_t overflow_reach = 64 * 1024;
+
+std::atomic<FaultHandler> installed_handler{nullptr};
+std::atomic<pthread_t> watched_thread{};
+std::atomic<bool> watching{false};
+std::atomic<bool> handling{false};
+// The lowest usable address of the watched thread's stack, and its guard.
+std::uintptr_t stack_low = 0;
+std::uintptr_t stack_guard = 0;
+
+// The guard of run_guarded on this thread; null when none is armed.
+thread_local sigjmp_buf* armed_guard = nullptr;
+
+constexpr int watched_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+// Writes text to standard error with write(2) alone: safe in a handler.
+void say(const char* text) {
+  std::size_t left = strlen(text);
+  while (left > 0) {
+    const ssize_t written = ::write(STDERR_FILENO, text, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text += written;
+    left -= static_cast<std::size_t>(written);
+  }
+}
+
+const char* name_of(int signal_number) {
+  switch (signal_number) {
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGFPE:
+      return "SIGFPE";
+    default:
+      return "SIGILL";
+  }
+}
+
+[[noreturn]] void give_up(int signal_number, const char* where) {
+  say(program_invocation_short_name);
+  say(": processor exception (");
+  say(name_of(signal_number));
+  say(") ");
+  say(where);
+  say("; the run ends without a diagnostic\n");
+  ::_exit(1);
+}
+
+std::uintptr_t fault_pc(const ucontext_t& context) {
+#if defined(__x86_64__)
+  return static_cast<std::uintptr_t>(context.uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+  return static_cast<std::uintptr_t>(context.uc_mcontext.pc);
+#else
+  (void)context;
+  return 0;
+#endif
+}
+
+std::uintptr_t fault_sp(const ucontext_t& context) {
+#if defined(__x86_64__)
+  return static_cast<std::uintptr_t>(context.uc_mcontext.gregs[REG_RSP]);
+#elif defined(__aarch64__)
+  return static_cast<std::uintptr_t>(context.uc_mcontext.sp);
+#else
+  (void)context;
+  return 0;
+#endif
+}
+
+void copy_registers(const ucontext_t& context, Fault& fault) {
+  std::size_t n = 0;
+  const auto add = [&](const char* name, std::uint64_t value) {
+    if (n < Fault::max_registers) fault.registers[n++] = Register{name, value};
+  };
+#if defined(__x86_64__)
+  const greg_t* r = context.uc_mcontext.gregs;
+  const auto u = [](greg_t value) { return static_cast<std::uint64_t>(value); };
+  add("RAX", u(r[REG_RAX]));
+  add("RBX", u(r[REG_RBX]));
+  add("RCX", u(r[REG_RCX]));
+  add("RDX", u(r[REG_RDX]));
+  add("RSI", u(r[REG_RSI]));
+  add("RDI", u(r[REG_RDI]));
+  add("RBP", u(r[REG_RBP]));
+  add("RSP", u(r[REG_RSP]));
+  add("R8", u(r[REG_R8]));
+  add("R9", u(r[REG_R9]));
+  add("R10", u(r[REG_R10]));
+  add("R11", u(r[REG_R11]));
+  add("R12", u(r[REG_R12]));
+  add("R13", u(r[REG_R13]));
+  add("R14", u(r[REG_R14]));
+  add("R15", u(r[REG_R15]));
+  add("RIP", u(r[REG_RIP]));
+  add("EFLAGS", u(r[REG_EFL]));
+  add("CS", u(r[REG_CSGSFS]) & 0xFFFF);
+  add("TRAPNO", u(r[REG_TRAPNO]));
+  add("ERR", u(r[REG_ERR]));
+  add("CR2", u(r[REG_CR2]));
+#elif defined(__aarch64__)
+  static constexpr const char* names[31] = {
+      "X0",  "X1",  "X2",  "X3",  "X4",  "X5",  "X6",  "X7",  "X8",  "X9",  "X10",
+      "X11", "X12", "X13", "X14", "X15", "X16", "X17", "X18", "X19", "X20", "X21",
+      "X22", "X23", "X24", "X25", "X26", "X27", "X28", "FP",  "LR"};
+  for (int i = 0; i < 31; ++i) add(names[i], context.uc_mcontext.regs[i]);
+  add("SP", context.uc_mcontext.sp);
+  add("PC", context.uc_mcontext.pc);
+  add("PSTATE", context.uc_mcontext.pstate);
+#else
+  add("PC", fault_pc(context));
+#endif
+  fault.register_count = n;
+}
+
+FaultKind kind_of(int signal_number, const siginfo_t& info, const ucontext_t& context) {
+  switch (signal_number) {
+    case SIGSEGV: {
+      const auto address = reinterpret_cast<std::uintptr_t>(info.si_addr);
+      const std::uintptr_t sp = fault_sp(context);
+      const std::uintptr_t floor = stack_low - stack_guard - overflow_reach;
+      const bool address_at_end = address >= floor && address < stack_low;
+      const bool sp_at_end = sp >= floor && sp < stack_low + 256;
+      return address_at_end || sp_at_end ? FaultKind::stack_overflow
+                                         : FaultKind::access_violation;
+    }
+    case SIGBUS:
+      return FaultKind::bus_error;
+    case SIGFPE:
+      return info.si_code == FPE_INTDIV ? FaultKind::integer_divide_by_zero
+                                        : FaultKind::floating_point;
+    default:
+      return FaultKind::illegal_instruction;
+  }
+}
+
+void on_fault(int signal_number, siginfo_t* info, void* raw_context) {
+  // A fault inside a guarded body returns to its guard.
+  if (sigjmp_buf* guard = armed_guard) {
+    armed_guard = nullptr;
+    siglongjmp(*guard, 1);
+  }
+  if (!watching.load() || !pthread_equal(pthread_self(), watched_thread.load())) {
+    give_up(signal_number, "outside the dialog thread");
+  }
+  if (handling.exchange(true)) {
+    give_up(signal_number, "while a diagnostic was being composed");
+  }
+  const auto& context = *static_cast<const ucontext_t*>(raw_context);
+  static Fault fault;
+  fault.kind = kind_of(signal_number, *info, context);
+  fault.signal_name = name_of(signal_number);
+  fault.pc = fault_pc(context);
+  fault.stack_pointer = fault_sp(context);
+  fault.address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  copy_registers(context, fault);
+  if (FaultHandler handler = installed_handler.load()) handler(fault);
+  // The handler came back: the fault cannot become a diagnostic.
+  give_up(signal_number, "while a diagnostic was being composed");
+}
+
+void record_stack_bounds() {
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
+  void* low = nullptr;
+  std::size_t size = 0;
+  std::size_t guard = 0;
+  pthread_attr_getstack(&attributes, &low, &size);
+  pthread_attr_getguardsize(&attributes, &guard);
+  pthread_attr_destroy(&attributes);
+  stack_low = reinterpret_cast<std::uintptr_t>(low);
+  stack_guard = guard;
+}
+
+void install_alternate_stack() {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  const std::size_t guard = page > 0 ? static_cast<std::size_t>(page) : 4096;
+  // A guard page below the stack, so that an overflow of the handler itself
+  // faults instead of running into other memory.
+  void* memory = ::mmap(nullptr, alternate_stack_size + guard, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (memory == MAP_FAILED) return;
+  ::mprotect(memory, guard, PROT_NONE);
+  stack_t stack{};
+  stack.ss_sp = static_cast<char*>(memory) + guard;
+  stack.ss_size = alternate_stack_size;
+  ::sigaltstack(&stack, nullptr);
+}
+
+}  // namespace
+
+void watch_faults_on_this_thread(FaultHandler handler) {
+  installed_handler = handler;
+  record_stack_bounds();
+  install_alternate_stack();
+  watched_thread = pthread_self();
+  watching = true;
+  handling = false;
+  struct sigaction action {};
+  action.sa_sigaction = on_fault;
+  sigemptyset(&action.sa_mask);
+  // SA_NODEFER: a fault inside the handler reaches it again (and ends the
+  // process) instead of killing the process silently.
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+  for (int signal_number : watched_signals) sigaction(signal_number, &action, nullptr);
+  // The signals may have been blocked by whoever started this thread.
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : watched_signals) sigaddset(&set, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+bool fault_being_handled() {
+  return handling.load();
+}
+
+bool run_guarded(void (*body)(void* data), void* data) {
+  sigjmp_buf guard;
+  sigjmp_buf* const outer = armed_guard;
+  if (sigsetjmp(guard, 1) != 0) {
+    armed_guard = outer;
+    return false;
+  }
+  armed_guard = &guard;
+  body(data);
+  armed_guard = outer;
+  return true;
+}
+
+Segments segments() {
+  Segments s;
+  s.address_bits = static_cast<int>(sizeof(void*) * 8);
+#if defined(__x86_64__)
+  asm("mov %%cs, %0" : "=r"(s.code));
+  asm("mov %%ss, %0" : "=r"(s.stack));
+#endif
+  return s;
+}
+
+}  // namespace platform
