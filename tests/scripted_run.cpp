@@ -136,11 +136,22 @@ RunResult ScriptedRun::run(const RunOptions& options) const {
     if (const char* value = std::getenv(name))
       environment.push_back(std::string(name) + "=" + value);
   }
+  // An entry of the options replaces the run's own entry of that name.
+  for (const std::string& entry : options.environment) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& e) { return e.starts_with(name); });
+    environment.push_back(entry);
+  }
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string program(binary);
-  char* argv[] = {program.data(), nullptr};
+  std::string program = options.program.empty()
+                            ? std::string(binary)
+                            : (fs::path(binary).parent_path() / options.program).string();
+  std::vector<std::string> arguments = options.arguments;
+  std::vector<char*> argv = {program.data()};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
 
   SpawnActions actions;
   posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
@@ -161,7 +172,7 @@ RunResult ScriptedRun::run(const RunOptions& options) const {
 
   pid_t pid = 0;
   if (const int error =
-          posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv, envp.data());
+          posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());
       error != 0) {
     errno = error;
     throw system_error("cannot start " + program);

@@ -28,6 +28,11 @@ struct RunOptions {
   bool set_drive_variable = true;
   // Leave TIXO_DISABLE_STACK_TRACE out, so that diagnostics carry a traceback.
   bool stack_trace = false;
+  // Further variables, "NAME=value"; they come last and so win.
+  std::vector<std::string> environment = {};
+  // The program to run instead of mapmerge: one built beside it, by name.
+  std::string program = {};
+  std::vector<std::string> arguments = {};
 };
 
 struct RunResult {
@@ -73,8 +78,9 @@ class ScriptedRun {
   std::string read_data_file(std::string_view name) const;
   bool data_file_exists(std::string_view name) const;
 
-  // Runs the program from MAPMERGE_BINARY with this run's files and waits for
-  // it, at most the time limit.
+  // Runs the program from MAPMERGE_BINARY (or the one the options name,
+  // from the same folder) with this run's files and waits for it, at most
+  // the time limit.
   RunResult run(const RunOptions& options = {}) const;
 
  private:
