@@ -99,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, e2eProcessorException,
     ::testing::Values(
         FaultCase{"null-write", 150, "Program Exception - access violation", "write_through_nul"},
-        FaultCase{"deep-recursion", 151, "Program Exception - stack overflow",
-                  "recurse_without_e"},
+        FaultCase{"deep-recursion", 151, "Program Exception - stack overflow", "recurse_without_e"},
         FaultCase{"divide-by-zero", 152, "Program Exception - integer divide by zero",
                   "divide_by_zero"},
         FaultCase{"float-divide-by-zero", 153, "Program Exception - floating point exception",
@@ -169,11 +168,11 @@ TEST_P(e2eUnshownFault, EndsTheProcessWithAShortLineAndStatusOne) {
   EXPECT_FALSE(result.diag_written);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, e2eUnshownFault,
-    ::testing::Values(UnshownCase{"other-thread", "outside the dialog thread"},
-                      UnshownCase{"fault-in-diagnostic", "while a diagnostic was being composed"}),
-    [](const auto& info) { return test_name(info.param.mode); });
+INSTANTIATE_TEST_SUITE_P(Faults, e2eUnshownFault,
+                         ::testing::Values(UnshownCase{"other-thread", "outside the dialog thread"},
+                                           UnshownCase{"fault-in-diagnostic",
+                                                       "while a diagnostic was being composed"}),
+                         [](const auto& info) { return test_name(info.param.mode); });
 
 }  // namespace
 }  // namespace e2e

@@ -171,8 +171,8 @@ RunResult ScriptedRun::run(const RunOptions& options) const {
   posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = 0;
-  if (const int error =
-          posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());
+  if (const int error = posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
+                                    argv.data(), envp.data());
       error != 0) {
     errno = error;
     throw system_error("cannot start " + program);

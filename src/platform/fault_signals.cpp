@@ -123,10 +123,10 @@ void copy_registers(const ucontext_t& context, Fault& fault) {
   add("ERR", u(r[REG_ERR]));
   add("CR2", u(r[REG_CR2]));
 #elif defined(__aarch64__)
-  static constexpr const char* names[31] = {
-      "X0",  "X1",  "X2",  "X3",  "X4",  "X5",  "X6",  "X7",  "X8",  "X9",  "X10",
-      "X11", "X12", "X13", "X14", "X15", "X16", "X17", "X18", "X19", "X20", "X21",
-      "X22", "X23", "X24", "X25", "X26", "X27", "X28", "FP",  "LR"};
+  static constexpr const char* names[31] = {"X0",  "X1",  "X2",  "X3",  "X4",  "X5",  "X6",  "X7",
+                                            "X8",  "X9",  "X10", "X11", "X12", "X13", "X14", "X15",
+                                            "X16", "X17", "X18", "X19", "X20", "X21", "X22", "X23",
+                                            "X24", "X25", "X26", "X27", "X28", "FP",  "LR"};
   for (int i = 0; i < 31; ++i) add(names[i], context.uc_mcontext.regs[i]);
   add("SP", context.uc_mcontext.sp);
   add("PC", context.uc_mcontext.pc);
@@ -145,8 +145,7 @@ FaultKind kind_of(int signal_number, const siginfo_t& info, const ucontext_t& co
       const std::uintptr_t floor = stack_low - stack_guard - overflow_reach;
       const bool address_at_end = address >= floor && address < stack_low;
       const bool sp_at_end = sp >= floor && sp < stack_low + 256;
-      return address_at_end || sp_at_end ? FaultKind::stack_overflow
-                                         : FaultKind::access_violation;
+      return address_at_end || sp_at_end ? FaultKind::stack_overflow : FaultKind::access_violation;
     }
     case SIGBUS:
       return FaultKind::bus_error;

@@ -12,12 +12,12 @@
 namespace platform {
 
 enum class FaultKind {
-  access_violation,         // SIGSEGV: an address the process may not touch
-  stack_overflow,           // SIGSEGV at the end of the watched thread's stack
-  integer_divide_by_zero,   // SIGFPE from an integer division
-  floating_point,           // any other SIGFPE
-  illegal_instruction,      // SIGILL, a trap instruction among them
-  bus_error,                // SIGBUS: memory that exists in name only
+  access_violation,        // SIGSEGV: an address the process may not touch
+  stack_overflow,          // SIGSEGV at the end of the watched thread's stack
+  integer_divide_by_zero,  // SIGFPE from an integer division
+  floating_point,          // any other SIGFPE
+  illegal_instruction,     // SIGILL, a trap instruction among them
+  bus_error,               // SIGBUS: memory that exists in name only
 };
 
 // One processor register at the exception, by its usual name.
@@ -28,9 +28,9 @@ struct Register {
 
 struct Fault {
   FaultKind kind = FaultKind::access_violation;
-  const char* signal_name = "";     // "SIGSEGV", ...
-  std::uintptr_t pc = 0;            // address of the instruction that raised it
-  std::uintptr_t address = 0;       // the address the kernel reports (si_addr)
+  const char* signal_name = "";      // "SIGSEGV", ...
+  std::uintptr_t pc = 0;             // address of the instruction that raised it
+  std::uintptr_t address = 0;        // the address the kernel reports (si_addr)
   std::uintptr_t stack_pointer = 0;  // at the faulting instruction
   static constexpr std::size_t max_registers = 32;
   Register registers[max_registers];  // from the signal's machine context

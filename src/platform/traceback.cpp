@@ -71,8 +71,8 @@ std::string short_routine_name(const char* symbol) {
 
 // One frame as the unwinder sees it.
 struct RawFrame {
-  std::uintptr_t ip = 0;          // where execution resumes in the frame
-  std::uintptr_t lookup_pc = 0;   // the instruction itself (the call, for a caller)
+  std::uintptr_t ip = 0;         // where execution resumes in the frame
+  std::uintptr_t lookup_pc = 0;  // the instruction itself (the call, for a caller)
   std::uintptr_t cfa = 0;
   std::uintptr_t sp = 0;  // where its callee's frame began: its stack pointer
 };
@@ -82,8 +82,8 @@ struct Walk {
   std::uintptr_t start_ip = 0;  // raw ip of the first frame kept
   std::uintptr_t entry_low = 0, entry_high = 0;
   bool started = false;
-  bool ended = false;    // the last frame to keep has been seen
-  bool beyond = false;   // raw holds one frame past the last one kept
+  bool ended = false;   // the last frame to keep has been seen
+  bool beyond = false;  // raw holds one frame past the last one kept
   std::uintptr_t previous_cfa = 0;
   std::vector<RawFrame> raw;  // the kept frames, and one beyond the last
   StackWalk result;

@@ -53,8 +53,6 @@ void append_to_log(const std::string& log_name, std::string_view text) {
   (void)log.file->close();
 }
 
-
-
 // The buffers of a diagnostic come from here; tests put in one that fails.
 std::unique_ptr<char[]> buffer_from_heap(std::size_t size) {
   return std::unique_ptr<char[]>(new (std::nothrow) char[size]);

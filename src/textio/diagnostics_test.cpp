@@ -99,6 +99,83 @@ TEST(AbortWithDiagnostic, UnopenableLogIsPassedOver) {
   EXPECT_EQ(rt.message_number(), 161);
 }
 
+// Buffer sources for the fallbacks: no 16384-byte buffer, or none at all.
+std::unique_ptr<char[]> no_large_buffer(std::size_t size) {
+  if (size >= 16384) return nullptr;
+  return std::make_unique<char[]>(size);
+}
+std::unique_ptr<char[]> no_buffer(std::size_t) {
+  return nullptr;
+}
+
+TEST(AbortWithDiagnostic, WithoutItsBufferTheLineAloneThenTheNumberAlone) {
+  const struct {
+    BufferSource source;
+    const char* text;
+  } cases[] = {
+      {nullptr, nullptr},  // the heap: line and traceback
+      {no_large_buffer, "tixo: severe (29): file not found, unit 7, file d:\\data\\map\\x.txt\r\n"},
+      {no_buffer, "29"},
+  };
+  for (const auto& c : cases) {
+    TestRuntime rt;
+    rt.environment.set("TIXO_DISABLE_STACK_TRACE", "0");
+    rt.files.add_file("d:\\diag.log", "");
+    rt.environment.set("TIXO_DIAGNOSTIC_LOG_FILE", "d:\\diag.log");
+    set_diagnostic_buffer_source(c.source);
+    EXPECT_EQ(rt.run([] { connect_unit(7, "d:\\data\\map\\x.txt", Status::text("old")); }), 1);
+    set_diagnostic_buffer_source(nullptr);
+    const std::string shown = rt.window.boxes().at(0).text;
+    if (c.text == nullptr) {
+      EXPECT_NE(shown.find("\r\nImage              PC"), std::string::npos) << shown;
+    } else {
+      EXPECT_EQ(shown, c.text);
+    }
+    // The log gets the same text.
+    std::string logged = shown;
+    for (std::size_t at = logged.find('\n'); at != std::string::npos;
+         at = logged.find('\n', at + 2)) {
+      logged.insert(at, "\r");
+    }
+    EXPECT_EQ(rt.files.contents("d:\\diag.log"), logged);
+  }
+}
+
+TEST(AbortWithDiagnostic, ProcessorExceptionHasItsOwnLine) {
+  TestRuntime rt;
+  platform::Fault fault;
+  fault.kind = platform::FaultKind::stack_overflow;
+  EXPECT_EQ(rt.run([&] { abort_with_fault(msg::stack_overflow, fault); }), 1);
+  EXPECT_EQ(rt.diagnostic(), "tixo: severe (151): Program Exception - stack overflow\r\n");
+  EXPECT_TRUE(diagnostic_begun());
+}
+
+double flawed_divide(double x, double y) {
+  // The quotient as a divider with a flawed table gives it: off in the
+  // fifth significant digit.
+  return x / y - 0.00006;
+}
+
+TEST(StartupChecks, FlawedDivisionFailsWith201UnlessAllowed) {
+  const struct {
+    Divider divide;
+    const char* allowed;  // TIXO_RUN_FLAWED_PENTIUM, or null when unset
+    int message;          // 0: the checks pass
+  } cases[] = {
+      {nullptr, nullptr, 0},     {flawed_divide, nullptr, 201}, {flawed_divide, "0", 201},
+      {flawed_divide, "yes", 0}, {flawed_divide, "1", 0},
+  };
+  for (const auto& c : cases) {
+    TestRuntime rt;
+    if (c.allowed != nullptr) rt.environment.set("TIXO_RUN_FLAWED_PENTIUM", c.allowed);
+    set_processor_check_divider(c.divide);
+    const std::optional<int> status = rt.run([] { run_startup_checks(); });
+    set_processor_check_divider(nullptr);
+    EXPECT_EQ(status, c.message == 0 ? std::nullopt : std::optional<int>(1));
+    EXPECT_EQ(rt.message_number(), c.message);
+  }
+}
+
 TEST(EndOfRun, NormalStopPromptsWithZeroAndYesEndsTheProcessWithIt) {
   TestRuntime rt;
   rt.window.type("y");
@@ -126,6 +203,37 @@ TEST(EndOfRun, ExitStepClosesFilesAndKeepsThem) {
   EXPECT_EQ(rt.run([] { normal_stop(); }), 0);
   EXPECT_EQ(rt.files.contents("d:\\data\\map\\kept.txt"), "");
   EXPECT_FALSE(connection_for_io(console_output_unit).device == Device::file);
+}
+
+TEST(EndOfRun, FailingCloseInTheExitStepGivesItsDiagnosticAndLeavesLaterUnits) {
+  TestRuntime rt;
+  rt.files.add_file("d:\\data\\map\\in.txt", "");
+  connect_unit(7, "d:\\data\\map\\in.txt", Status::text("old"));
+  connect_unit(8, "d:\\data\\map\\out.txt", Status::text("unknown"));
+  const platform::FileError close_error{platform::FileErrorKind::other, 5};
+  rt.files.fail_next("d:\\data\\map\\in.txt", platform::FakeFileSystem::Operation::close,
+                     close_error);
+  EXPECT_EQ(rt.run([] { normal_stop(); }), 1);
+  const auto& boxes = rt.window.boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, "tixo: " + close_error.text());
+  EXPECT_EQ(boxes[1].text,
+            "tixo: severe (28): CLOSE error, unit 7, file d:\\data\\map\\in.txt\r\n");
+  // One prompt, with the exit code of the failure.
+  EXPECT_EQ(boxes[2].text, "Program Terminated with exit code 1\nExit Window?");
+  // The exit step did not start again: unit 8 still holds its file.
+  EXPECT_EQ(rt.files
+                .open("d:\\data\\map\\out.txt", platform::Access::read_write,
+                      platform::Disposition::open_existing)
+                .error.kind,
+            platform::FileErrorKind::sharing_violation);
+  // Closing the window afterwards does not run it either.
+  EXPECT_EQ(rt.run([] { window_closed(); }), 1);
+  EXPECT_EQ(rt.files
+                .open("d:\\data\\map\\out.txt", platform::Access::read_write,
+                      platform::Disposition::open_existing)
+                .error.kind,
+            platform::FileErrorKind::sharing_violation);
 }
 
 TEST(WindowClosed, BeforeTheEndOfTheRunTheStatusIsOne) {

@@ -79,9 +79,8 @@ std::string block(std::size_t number, const platform::StackFrame& frame, bool fu
 }
 
 std::string registers(const platform::Fault& fault) {
-  std::string text =
-      formatted("Registers at the exception (%s, address %16.16lX):\n", fault.signal_name,
-                static_cast<unsigned long>(fault.address));
+  std::string text = formatted("Registers at the exception (%s, address %16.16lX):\n",
+                               fault.signal_name, static_cast<unsigned long>(fault.address));
   for (std::size_t i = 0; i < fault.register_count; ++i) {
     const platform::Register& r = fault.registers[i];
     text += formatted("%-7s%16.16lX", r.name, static_cast<unsigned long>(r.value));

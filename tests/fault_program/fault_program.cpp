@@ -100,8 +100,7 @@ const Mode modes[] = {
     {"other-thread", nullptr, [] { fault_on_other_thread(); }},
     {"fault-in-diagnostic", [] { textio::set_diagnostic_buffer_source(faulting_buffer_source); },
      [] { write_through_null(); }},
-    {"fault-in-walk", [] { platform::set_walk_hook(fault_in_walk); },
-     [] { write_through_null(); }},
+    {"fault-in-walk", [] { platform::set_walk_hook(fault_in_walk); }, [] { write_through_null(); }},
 };
 
 const Mode* chosen = nullptr;
