@@ -105,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"float-divide-by-zero", 153, "Program Exception - floating point exception",
                   "divide_float_by_z"},
         FaultCase{"trap", 154, "Program Exception - illegal instruction", "execute_trap"},
-        FaultCase{"bus-error", 155, "Program Exception - bus error", "touch_past_end_of"}),
+        FaultCase{"bus-error", 155, "Program Exception - bus error", "touch_past_end_of"},
+        // Inside a file operation: the exit step still closes the file.
+        FaultCase{"fault-in-write", 150, "Program Exception - access violation", "write"}),
     [](const auto& info) { return test_name(info.param.mode); });
 
 TEST(e2eProcessorExceptions, TracebackEndsAtTheDialogThreadsEntryRoutine) {

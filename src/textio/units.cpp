@@ -38,17 +38,29 @@ std::unique_lock<std::timed_mutex> closing_lock(file_operation_lock, std::defer_
 // Holds the lock for the length of one file operation. A pipe or a device
 // may block for as long as its other end likes, and the exit step does not
 // wait for those: an operation on one takes no lock.
+//
+// A processor exception inside an operation leaves this thread holding the
+// lock while its diagnostic runs the exit step: an operation started then
+// goes ahead under the lock already held instead of waiting for itself.
 class FileOperation {
  public:
   explicit FileOperation(bool disk_file = true) : lock_(file_operation_lock, std::defer_lock) {
-    if (!disk_file) return;
+    if (!disk_file || holding_lock) return;
     lock_.lock();
+    holding_lock = true;
     file_operation_thread = std::this_thread::get_id();
   }
+  ~FileOperation() {
+    if (lock_.owns_lock()) holding_lock = false;
+  }
+  FileOperation(const FileOperation&) = delete;
+  FileOperation& operator=(const FileOperation&) = delete;
 
  private:
+  static thread_local bool holding_lock;
   std::unique_lock<std::timed_mutex> lock_;
 };
+thread_local bool FileOperation::holding_lock = false;
 
 Connection& slot(int unit) {
   for (std::size_t i = 0; i < known_units.size(); ++i) {

@@ -10,12 +10,15 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "datafiles/merged_file.h"
 #include "platform/environment.h"
+#include "platform/file_system.h"
 #include "platform/host_file_system.h"
 #include "platform/terminal_window.h"
 #include "platform/traceback.h"
@@ -75,6 +78,52 @@ FAULTING void fault_on_other_thread() {
   std::thread([] { write_through_null(); }).join();
 }
 
+// The host's files, except that the fourth line written to the merged file
+// faults inside the write itself, while the file operation is under way.
+class FaultingFiles final : public platform::FileSystem {
+ public:
+  explicit FaultingFiles(platform::FileSystem& host) : host_(host) {}
+
+  std::optional<std::string> full_name(std::string_view name) override {
+    return host_.full_name(name);
+  }
+  platform::OpenResult open(std::string_view name, platform::Access access,
+                            platform::Disposition disposition) override {
+    platform::OpenResult result = host_.open(name, access, disposition);
+    if (armed && result.file != nullptr && name.ends_with("fault.txt")) {
+      result.file = std::make_unique<FaultingFile>(std::move(result.file));
+    }
+    return result;
+  }
+  std::optional<platform::FileIdentity> identity_of(std::string_view name) override {
+    return host_.identity_of(name);
+  }
+  bool names_device(std::string_view name) override { return host_.names_device(name); }
+
+  static inline bool armed = false;
+
+ private:
+  class FaultingFile final : public platform::File {
+   public:
+    explicit FaultingFile(std::unique_ptr<platform::File> file) : file_(std::move(file)) {}
+    platform::ReadResult read(std::span<char> into) override { return file_->read(into); }
+    FAULTING platform::FileError write(std::string_view bytes) override {
+      if (++writes_ == 4) *null_pointer = 4;
+      return file_->write(bytes);
+    }
+    platform::FileError truncate_here() override { return file_->truncate_here(); }
+    bool is_disk_file() const override { return file_->is_disk_file(); }
+    platform::FileIdentity identity() const override { return file_->identity(); }
+    platform::FileError close() override { return file_->close(); }
+
+   private:
+    std::unique_ptr<platform::File> file_;
+    int writes_ = 0;
+  };
+
+  platform::FileSystem& host_;
+};
+
 std::unique_ptr<char[]> faulting_buffer_source(std::size_t) {
   write_through_null();
   return nullptr;
@@ -101,6 +150,7 @@ const Mode modes[] = {
     {"fault-in-diagnostic", [] { textio::set_diagnostic_buffer_source(faulting_buffer_source); },
      [] { write_through_null(); }},
     {"fault-in-walk", [] { platform::set_walk_hook(fault_in_walk); }, [] { write_through_null(); }},
+    {"fault-in-write", [] { FaultingFiles::armed = true; }, nullptr},
 };
 
 const Mode* chosen = nullptr;
@@ -114,7 +164,7 @@ void write_then_fault() {
   datafiles::write_record_count(2);
   datafiles::write_time_value(0);
   datafiles::write_channel_values([](int channel) {
-    if (channel == 10) chosen->fault();
+    if (channel == 10 && chosen->fault != nullptr) chosen->fault();
     return channel;
   });
 }
@@ -141,7 +191,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   static platform::HostEnvironment environment;
-  static platform::HostFileSystem files(environment);
+  static platform::HostFileSystem host_files(environment);
+  static FaultingFiles files(host_files);
   std::setlocale(LC_CTYPE, "");
   platform::block_window_signals();
   static platform::TerminalWindow window(0, 1, environment);
