@@ -50,7 +50,8 @@ TEST(WalkStack, StartsAtTheCallerAndEndsAtTheEntryRoutine) {
 
 int* volatile null_pointer = nullptr;
 
-void fault_at_second_frame(std::size_t frame_index) {
+__attribute__((no_sanitize("address", "undefined"))) void fault_at_second_frame(
+    std::size_t frame_index) {
   if (frame_index == 1) *null_pointer = 1;
 }
 
