@@ -1,9 +1,9 @@
 // Processor exceptions: SIGSEGV, SIGBUS, SIGFPE and SIGILL raised by the
 // program's own code, and a stack overflow. On the watched thread (the
 // dialog thread) each becomes a call of the fault handler, which runs on an
-// alternate signal stack and never returns. A fault on any other thread, or
-// a second fault while the first is being handled, ends the process with a
-// short line on standard error and status 1.
+// alternate signal stack. A fault on any other thread, a second fault while
+// the first is being handled, or one the handler declines, ends the process
+// with a short line on standard error and status 1.
 #pragma once
 
 #include <cstddef>
