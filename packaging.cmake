@@ -31,8 +31,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Merges measurement files into one, in a dialog in Japanese.\n\
-mapmerge lays the measurement files of one continuous measurement end to\n\
+    "mapmerge lays the measurement files of one continuous measurement end to\n\
 end on one time axis and writes them into one merged file. It is an\n\
 interactive terminal program; scripted runs read the answers from a file.")
 include(CPack)

@@ -45,6 +45,7 @@ class TerminalWindow final : public TextWindow {
   bool ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) override;
   void set_status(std::string_view text) override;
   int code_page() const override { return code_page_; }
+  bool input_ended() const override { return end_of_input_ && input_buffer_.empty(); }
   [[noreturn]] void wait_until_closed() override;
 
   // Runs the close handler once. A second caller, on another thread, waits

@@ -245,7 +245,9 @@ TEST_F(TerminalWindowTest, YesNoAnswers) {
 TEST_F(TerminalWindowTest, BoxesAtEndOfInputTakeTheirDefaultWithoutClosing) {
   type("maybe\n");
   end_input();
+  EXPECT_FALSE(window().input_ended());
   EXPECT_FALSE(window().ask_yes_no("caption", BoxIcon::warning, "text"));
+  EXPECT_TRUE(window().input_ended());
   EXPECT_NO_THROW(window().show_ok_box("caption", BoxIcon::error, "text"));
   EXPECT_NE(shown().find("(end of input"), std::string::npos);
   EXPECT_THROW(window().read_line(), WindowClosed);

@@ -126,9 +126,17 @@ TEST(EndOfRun, AfterNoOneLineTellsHowToCloseTheWindowInThePromptsLanguage) {
     TestRuntime rt;
     rt.window.set_code_page(c.code_page);
     rt.window.type("n");
+    rt.window.type("typed while the window waits");
     EXPECT_EQ(rt.run([] { normal_stop(); }), 0);
     EXPECT_EQ(rt.window.lines(), std::vector<std::string>{c.line}) << c.code_page;
   }
+}
+
+TEST(EndOfRun, NoLineAboutClosingWhenTheInputHasEnded) {
+  TestRuntime rt;
+  rt.window.type("n");
+  EXPECT_EQ(rt.run([] { normal_stop(); }), 0);
+  EXPECT_TRUE(rt.window.lines().empty());
 }
 
 TEST(EndOfRun, JapaneseSystemGetsTheJapaneseTexts) {

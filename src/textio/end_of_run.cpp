@@ -63,8 +63,9 @@ void end_run(int exit_code) {
   text += japanese ? prompt_after_code_932 : prompt_after_code;
   if (w.ask_yes_no(runtime().program_name, platform::BoxIcon::warning, text)) w.notify_closed();
   // After No nothing else happens until the window is closed; without this
-  // line the run would look hung.
-  w.show_line(japanese ? how_to_close_932 : how_to_close);
+  // line the run would look hung. Once the input has ended the window closes
+  // at once, and there is nobody to tell.
+  if (!w.input_ended()) w.show_line(japanese ? how_to_close_932 : how_to_close);
   w.wait_until_closed();
   std::abort();  // not reached: closing the window ends the process
 }
