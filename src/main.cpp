@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
       break;
   }
 
-  platform::make_missing_default_drive(files, environment, 'd', "data/map");
+  platform::make_missing_default_drive(files, environment, 'D', "data/map");
   platform::block_window_signals();
   static platform::TerminalWindow window(0, 1, environment);
   textio::install_runtime({&window, &files, &environment, base_name(argv[0])});

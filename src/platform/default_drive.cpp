@@ -9,9 +9,7 @@ namespace platform {
 
 void make_missing_default_drive(const HostFileSystem& files, const Environment& env, char letter,
                                 std::string_view inside) {
-  const char upper =
-      letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-  const std::optional<std::string> mapped = env.get(std::string("MAPMERGE_DRIVE_") + upper);
+  const std::optional<std::string> mapped = env.get(std::string("MAPMERGE_DRIVE_") + letter);
   if (mapped && !mapped->empty()) return;
   const std::optional<std::string> folder = files.drive_folder(letter);
   if (!folder) return;

@@ -10,11 +10,11 @@
 
 namespace platform {
 
-// When drive `letter` is its default folder (MAPMERGE_DRIVE_<letter> is
-// unset or empty) and that folder does not exist, makes it together with the
-// folders `inside` it (a relative path such as "data/map"). A drive the user
-// mapped is never created. A folder that cannot be made is left to the first
-// open on the drive to report.
+// When drive `letter` (upper case: 'D') is its default folder
+// (MAPMERGE_DRIVE_<letter> is unset or empty) and that folder does not exist,
+// makes it together with the folders `inside` it (a relative path such as
+// "data/map"). A drive the user mapped is never created. A folder that cannot
+// be made is left to the first open on the drive to report.
 void make_missing_default_drive(const HostFileSystem& files, const Environment& env, char letter,
                                 std::string_view inside);
 

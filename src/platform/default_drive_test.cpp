@@ -29,21 +29,21 @@ class DefaultDriveTest : public ::testing::Test {
 
 TEST_F(DefaultDriveTest, MissingDefaultDriveIsMadeWithItsInside) {
   const HostFileSystem files(env_);
-  make_missing_default_drive(files, env_, 'd', "data/map");
+  make_missing_default_drive(files, env_, 'D', "data/map");
   EXPECT_TRUE(fs::is_directory(default_drive() / "data" / "map"));
 }
 
 TEST_F(DefaultDriveTest, ExistingDefaultDriveIsLeftAsItIs) {
   fs::create_directories(default_drive());
   const HostFileSystem files(env_);
-  make_missing_default_drive(files, env_, 'd', "data/map");
+  make_missing_default_drive(files, env_, 'D', "data/map");
   EXPECT_FALSE(fs::exists(default_drive() / "data"));
 }
 
 TEST_F(DefaultDriveTest, MappedDriveIsNeverMade) {
   env_.set("MAPMERGE_DRIVE_D", (root_ / "mapped").string());
   const HostFileSystem files(env_);
-  make_missing_default_drive(files, env_, 'd', "data/map");
+  make_missing_default_drive(files, env_, 'D', "data/map");
   EXPECT_FALSE(fs::exists(root_ / "mapped"));
   EXPECT_FALSE(fs::exists(default_drive()));
 }
