@@ -1,10 +1,14 @@
-# mapmerge: `make` builds build/mapmerge, `make run` starts it on the demo
-# drive, `make test` builds and runs every test. A missing build tool or
-# library is installed first with apt-get (as root) by the setup step.
+# mapmerge: `make` builds build/mapmerge and the tests, `make run` builds only
+# the program and starts it on the demo drive, `make test` builds and runs
+# every test. `make install` / `make uninstall` (PREFIX, DESTDIR) and
+# `make deb` install and package the program. A missing build tool or library
+# is installed first with apt-get (as root) by the setup step.
 
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_ARGS ?=
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 DEMO_DRIVE := $(CURDIR)/demo/d
 
 # Debian packages the build needs, each with a file that shows it is there.
@@ -14,9 +18,13 @@ SETUP_CHECKS := \
   g++:/usr/bin/g++ \
   libgtest-dev:/usr/include/gtest/gtest.h \
   libgmock-dev:/usr/include/gmock/gmock.h \
-  libbenchmark-dev:/usr/include/benchmark/benchmark.h
+  libbenchmark-dev:/usr/include/benchmark/benchmark.h \
+  dpkg-dev:/usr/bin/dpkg-shlibdeps \
+  groff-base:/usr/bin/groff \
+  man-db:/usr/bin/man \
+  desktop-file-utils:/usr/bin/desktop-file-validate
 
-.PHONY: all build run test setup bench format format-check clean
+.PHONY: all build program run test setup bench install uninstall deb format format-check clean
 
 all: build
 
@@ -41,11 +49,24 @@ $(BUILD)/build.ninja: | setup
 build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
-run: build
+# The program alone, without the tests.
+program: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target mapmerge
+
+run: program
 	@MAPMERGE_DRIVE_D="$${MAPMERGE_DRIVE_D:-$(DEMO_DRIVE)}" ./$(BUILD)/mapmerge
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j2
+
+install: program
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall: program
+	DESTDIR="$(DESTDIR)" tools/uninstall $(BUILD) "$(PREFIX)"
+
+deb: program
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	cmake --build $(BUILD) --target reader_bench

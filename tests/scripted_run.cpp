@@ -122,15 +122,12 @@ RunResult ScriptedRun::run(const RunOptions& options) const {
   fs::remove(diag);
 
   std::vector<std::string> environment = {
-      "TIXO_ACCEPT=" + answers_path().string(),
-      "TIXO_TYPE=" + console.string(),
-      "TIXO_DISABLE_DIAGNOSTIC_DISPLAY=1",
-      "TIXO_DIAGNOSTIC_LOG_FILE=" + diag.string(),
-      "HOME=" + (root_ / "home").string(),
-      "XDG_DATA_HOME=" + xdg_data_home().string(),
-      "LANG=C",
+      "TIXO_ACCEPT=" + answers_path().string(),    "TIXO_TYPE=" + console.string(),
+      "TIXO_DIAGNOSTIC_LOG_FILE=" + diag.string(), "HOME=" + (root_ / "home").string(),
+      "XDG_DATA_HOME=" + xdg_data_home().string(), "LANG=C",
   };
   if (!options.stack_trace) environment.push_back("TIXO_DISABLE_STACK_TRACE=1");
+  if (!options.display_diagnostics) environment.push_back("TIXO_DISABLE_DIAGNOSTIC_DISPLAY=1");
   if (options.set_drive_variable) environment.push_back("MAPMERGE_DRIVE_D=" + drive().string());
   for (const char* name : passed_on) {
     if (const char* value = std::getenv(name))
@@ -139,7 +136,7 @@ RunResult ScriptedRun::run(const RunOptions& options) const {
   // An entry of the options replaces the run's own entry of that name.
   for (const std::string& entry : options.environment) {
     const std::string name = entry.substr(0, entry.find('=') + 1);
-    std::erase_if(environment, [&](const std::string& e) { return e.starts_with(name); });
+    std::erase_if(environment, [&](const std::string& own) { return own.starts_with(name); });
     environment.push_back(entry);
   }
   std::vector<char*> envp;
@@ -155,7 +152,10 @@ RunResult ScriptedRun::run(const RunOptions& options) const {
 
   SpawnActions actions;
   posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(actions.get(), 1, window.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+  const std::string output =
+      options.standard_output.empty() ? window.string() : options.standard_output;
+  fs::remove(window);
+  posix_spawn_file_actions_addopen(actions.get(), 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_addopen(actions.get(), 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);

@@ -28,11 +28,19 @@ struct RunOptions {
   bool set_drive_variable = true;
   // Leave TIXO_DISABLE_STACK_TRACE out, so that diagnostics carry a traceback.
   bool stack_trace = false;
-  // Further variables, "NAME=value"; they come last and so win.
-  std::vector<std::string> environment = {};
+  // Leave TIXO_DISABLE_DIAGNOSTIC_DISPLAY out, so that a diagnostic is also
+  // drawn in a box on standard output.
+  bool display_diagnostics = false;
+  // Arguments after the program's name.
+  std::vector<std::string> arguments{};
+  // More environment entries ("NAME=value"); each replaces the run's own
+  // entry of that name.
+  std::vector<std::string> environment{};
+  // Where standard output goes instead of the run's own file (RunResult::window
+  // then stays empty), e.g. "/dev/full".
+  std::string standard_output{};
   // The program to run instead of mapmerge: one built beside it, by name.
   std::string program = {};
-  std::vector<std::string> arguments = {};
 };
 
 struct RunResult {

@@ -16,4 +16,12 @@ std::optional<std::string> FakeEnvironment::get(std::string_view name) const {
   return it->second;
 }
 
+int ansi_code_page(const Environment& env) {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const std::optional<std::string> value = env.get(name);
+    if (value && !value->empty()) return value->starts_with("ja") ? 932 : 1252;
+  }
+  return 1252;
+}
+
 }  // namespace platform

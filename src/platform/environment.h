@@ -35,4 +35,9 @@ class FakeEnvironment : public Environment {
   std::map<std::string, std::string, std::less<>> vars_;
 };
 
+// The system's ANSI code page: 932 when the locale's language is Japanese
+// (the first of LC_ALL, LC_MESSAGES, LANG that is set and not empty starts
+// with "ja"), otherwise 1252.
+int ansi_code_page(const Environment& env);
+
 }  // namespace platform

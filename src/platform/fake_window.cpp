@@ -1,5 +1,7 @@
 #include "platform/fake_window.h"
 
+#include "platform/message_box.h"
+
 namespace platform {
 
 void FakeWindow::set_close_handler(std::function<void()> handler) {
@@ -42,19 +44,10 @@ bool FakeWindow::ask_yes_no(std::string_view caption, BoxIcon icon, std::string_
   bool answer = false;
   std::string line;
   while (take_typed(line)) {
-    // Like the terminal: blanks, tabs and CR around the answer do not count.
-    const std::size_t first = line.find_first_not_of(" \t\r");
-    std::string word = first == std::string::npos
-                           ? ""
-                           : line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
-    for (char& c : word) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (word == "y" || word == "yes") {
-      answer = true;
-      break;
-    }
-    if (word.empty() || word == "n" || word == "no") break;
+    const YesNoAnswer word = yes_no_answer(line);
+    if (word == YesNoAnswer::unclear) continue;
+    answer = word == YesNoAnswer::yes;
+    break;
   }
   record_box({std::string(caption), icon, std::string(text), true, answer});
   return answer;

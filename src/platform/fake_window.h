@@ -48,6 +48,7 @@ class FakeWindow final : public TextWindow {
   bool ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) override;
   void set_status(std::string_view text) override;
   int code_page() const override { return code_page_; }
+  bool input_ended() const override { return typed_.empty(); }
   [[noreturn]] void wait_until_closed() override;
   // Runs the close handler; with none installed, or when it comes back,
   // close(1).

@@ -4,9 +4,9 @@
 // with a typed line; the status line is the terminal's title.
 //
 // Text crosses the interface as code page 932 and is converted to and from
-// the terminal's character set here. Nothing that reaches the terminal is a
-// raw control byte: a NUL, an ESC or any other control character, and a byte
-// sequence that does not convert, is shown as a visible replacement.
+// the terminal's character set (TerminalCharset): nothing that reaches the
+// terminal is a raw control byte. Boxes are drawn as message_box.h lays them
+// out, never wider than the terminal.
 //
 // Threads: one thread reads (read_line, the boxes, wait_until_closed); any
 // thread may show lines and close the window.
@@ -21,23 +21,17 @@
 #include <thread>
 
 #include "platform/environment.h"
+#include "platform/terminal_charset.h"
 #include "platform/text_window.h"
 
 namespace platform {
-
-// The character set the terminal is spoken to in, given the locale's codeset
-// name (nl_langinfo(CODESET)): that set when iconv knows it and it is more
-// than plain ASCII, otherwise UTF-8. UTF-8 in any spelling comes back as
-// "UTF-8".
-std::string choose_terminal_charset(const char* codeset);
 
 class TerminalWindow final : public TextWindow {
  public:
   // Works on the two file descriptors (0 and 1 for the process's terminal;
   // the window does not close them). The code page comes from the locale
-  // variables in `env`. The terminal's character set comes from the current
-  // locale (setlocale(LC_CTYPE, "") must have run), unless `charset` names
-  // one.
+  // variables in `env`, which must outlive the window. The terminal's character set comes from the
+  // current locale (setlocale(LC_CTYPE, "") must have run), unless `charset` names one.
   TerminalWindow(int input_fd, int output_fd, const Environment& env,
                  std::optional<std::string> charset = std::nullopt);
 
@@ -51,6 +45,7 @@ class TerminalWindow final : public TextWindow {
   bool ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) override;
   void set_status(std::string_view text) override;
   int code_page() const override { return code_page_; }
+  bool input_ended() const override { return end_of_input_ && input_buffer_.empty(); }
   [[noreturn]] void wait_until_closed() override;
 
   // Runs the close handler once. A second caller, on another thread, waits
@@ -65,7 +60,7 @@ class TerminalWindow final : public TextWindow {
   [[noreturn]] void close(int exit_status) override;
 
   // The character set in use, e.g. "UTF-8".
-  const std::string& charset() const { return charset_; }
+  const std::string& charset() const { return charset_.name(); }
 
   // Conversions between code page 932 and the terminal, as show_line and
   // read_line do them.
@@ -81,7 +76,12 @@ class TerminalWindow final : public TextWindow {
   // closes the window; after that, output is dropped.
   void write_out(std::string_view bytes);
 
-  // The framed block of a message box, in the terminal's bytes.
+  // The terminal's width: TIOCGWINSZ on the output, else COLUMNS, else 80.
+  // Asked at every box, so a resized terminal gets boxes of its new width.
+  std::size_t columns() const;
+
+  // The framed block of a message box, in the terminal's bytes, as wide as
+  // the terminal allows.
   std::string draw_box(std::string_view caption, BoxIcon icon, std::string_view text,
                        std::string_view buttons) const;
 
@@ -92,8 +92,8 @@ class TerminalWindow final : public TextWindow {
   const int input_fd_;
   const int output_fd_;
   const int code_page_;
-  const std::string charset_;
-  const bool utf8_;
+  const Environment& env_;
+  const TerminalCharset charset_;
   const bool input_is_terminal_;
   const bool output_is_terminal_;
 

@@ -189,6 +189,28 @@ TEST_F(TerminalWindowTest, BoxFrameIsAsWideAsItsWidestLine) {
   EXPECT_GE(bottom.size(), 2u + 60u) << box;
 }
 
+TEST_F(TerminalWindowTest, BoxesWrapToTheColumnsTheEnvironmentGives) {
+  // A pipe has no window size, so COLUMNS decides; without it, 80.
+  struct Case {
+    const char* columns;
+    std::size_t width;
+  };
+  const Case cases[] = {{"40", 40}, {"80", 80}, {"0", 80}, {"wide", 80}, {nullptr, 80}};
+  std::string text = "tixo: severe (29): ";
+  for (int i = 0; i < 40; ++i) text += "\x95\x5C";  // 80 columns of 表
+  for (const Case& c : cases) {
+    if (c.columns) env_.set("COLUMNS", c.columns);
+    TerminalWindow w(window_input_fd_, window_output_fd_, env_, "UTF-8");
+    type("\n");
+    w.show_ok_box("caption", BoxIcon::error, text);
+    const std::string box = shown();
+    const std::size_t bottom = box.rfind("\n+") + 1;
+    EXPECT_EQ(box.find('\n', bottom) - bottom, c.width) << box;
+    EXPECT_NE(box.find("| tixo: severe (29): 表"), std::string::npos) << box;
+    env_.unset("COLUMNS");
+  }
+}
+
 TEST_F(TerminalWindowTest, YesNoBoxShowsWarningAndMarksNoAsDefault) {
   type("n\n");
   window().ask_yes_no("mapmerge", BoxIcon::warning, "Exit Window?");
@@ -223,7 +245,9 @@ TEST_F(TerminalWindowTest, YesNoAnswers) {
 TEST_F(TerminalWindowTest, BoxesAtEndOfInputTakeTheirDefaultWithoutClosing) {
   type("maybe\n");
   end_input();
+  EXPECT_FALSE(window().input_ended());
   EXPECT_FALSE(window().ask_yes_no("caption", BoxIcon::warning, "text"));
+  EXPECT_TRUE(window().input_ended());
   EXPECT_NO_THROW(window().show_ok_box("caption", BoxIcon::error, "text"));
   EXPECT_NE(shown().find("(end of input"), std::string::npos);
   EXPECT_THROW(window().read_line(), WindowClosed);
@@ -272,37 +296,6 @@ TEST(TerminalWindowCodePage, JapaneseLocaleGives932) {
         << c.env.get("LC_ALL").value_or("-") << " " << c.env.get("LC_MESSAGES").value_or("-") << " "
         << c.env.get("LANG").value_or("-");
   }
-}
-
-TEST(TerminalCharset, LocaleCodesetOrUtf8) {
-  struct Case {
-    const char* codeset;
-    std::string charset;
-  };
-  const Case cases[] = {
-      {nullptr, "UTF-8"},
-      {"", "UTF-8"},
-      {"UTF-8", "UTF-8"},
-      {"utf8", "UTF-8"},
-      {"ANSI_X3.4-1968", "UTF-8"},
-      {"ASCII", "UTF-8"},
-      {"646", "UTF-8"},
-      {"NO-SUCH-CHARSET", "UTF-8"},
-      {"EUC-JP", "EUC-JP"},
-      {"ISO-8859-1", "ISO-8859-1"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(choose_terminal_charset(c.codeset), c.charset) << (c.codeset ? c.codeset : "null");
-  }
-}
-
-TEST(TerminalCharset, Latin1TerminalShowsQuestionMarksForWhatItLacks) {
-  FakeEnvironment env;
-  TerminalWindow window(-1, -1, env, "ISO-8859-1");
-  EXPECT_EQ(window.to_terminal("a\x95\x5C"
-                               "b\x95"),
-            "a?b?");
-  EXPECT_EQ(window.from_terminal("caf\xE9"), "caf?");
 }
 
 }  // namespace

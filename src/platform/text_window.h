@@ -45,6 +45,9 @@ class TextWindow {
   // The system's ANSI code page: 932 for a Japanese locale, else 1252.
   virtual int code_page() const = 0;
 
+  // True once the end of input has been met: nothing more can be typed.
+  virtual bool input_ended() const = 0;
+
   // Waits, showing everything shown so far, until the window is closed; then
   // the close handler runs (no return).
   [[noreturn]] virtual void wait_until_closed() = 0;

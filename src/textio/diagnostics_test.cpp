@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "textio/end_of_run.h"
 #include "textio/message_catalog.h"
@@ -183,6 +184,36 @@ TEST(EndOfRun, NormalStopPromptsWithZeroAndYesEndsTheProcessWithIt) {
   ASSERT_EQ(rt.window.boxes().size(), 1u);
   EXPECT_EQ(rt.window.boxes()[0].text, "Program Terminated with exit code 0\nExit Window?");
   EXPECT_TRUE(rt.window.lines().empty());  // the normal stop writes nothing
+}
+
+TEST(EndOfRun, AfterNoOneLineTellsHowToCloseTheWindowInThePromptsLanguage) {
+  struct Case {
+    int code_page;
+    std::string line;
+  };
+  const Case cases[] = {
+      {1252, "To close this window, press Ctrl-D or Ctrl-C."},
+      {932,
+       "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x82\xF0\x95\xC2\x82\xB6\x82\xE9\x82\xC9\x82"
+       "\xCD Ctrl-D \x82\xDC\x82\xBD\x82\xCD Ctrl-C "
+       "\x82\xF0\x89\x9F\x82\xB5\x82\xC4\x82\xAD\x82\xBE"
+       "\x82\xB3\x82\xA2\x81\x42"},
+  };
+  for (const Case& c : cases) {
+    TestRuntime rt;
+    rt.window.set_code_page(c.code_page);
+    rt.window.type("n");
+    rt.window.type("typed while the window waits");
+    EXPECT_EQ(rt.run([] { normal_stop(); }), 0);
+    EXPECT_EQ(rt.window.lines(), std::vector<std::string>{c.line}) << c.code_page;
+  }
+}
+
+TEST(EndOfRun, NoLineAboutClosingWhenTheInputHasEnded) {
+  TestRuntime rt;
+  rt.window.type("n");
+  EXPECT_EQ(rt.run([] { normal_stop(); }), 0);
+  EXPECT_TRUE(rt.window.lines().empty());
 }
 
 TEST(EndOfRun, JapaneseSystemGetsTheJapaneseTexts) {

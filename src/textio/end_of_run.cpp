@@ -22,9 +22,16 @@ constexpr std::string_view prompt_before_code_932 =
 constexpr std::string_view prompt_after_code_932 =
     "\nWendro \x82\xF0\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7\x82\xA9?";
 
+// "ウィンドウを閉じるには Ctrl-D または Ctrl-C を押してください。"
+constexpr std::string_view how_to_close_932 =
+    "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x82\xF0\x95\xC2\x82\xB6\x82\xE9\x82\xC9"
+    "\x82\xCD Ctrl-D \x82\xDC\x82\xBD\x82\xCD Ctrl-C \x82\xF0\x89\x9F\x82\xB5\x82\xC4\x82\xAD"
+    "\x82\xBE\x82\xB3\x82\xA2\x81\x42";
+
 constexpr std::string_view status_finished = "Finished";
 constexpr std::string_view prompt_before_code = "Program Terminated with exit code ";
 constexpr std::string_view prompt_after_code = "\nExit Window?";
+constexpr std::string_view how_to_close = "To close this window, press Ctrl-D or Ctrl-C.";
 
 constexpr int still_running = -1;
 
@@ -55,6 +62,10 @@ void end_run(int exit_code) {
   text += std::to_string(exit_code);
   text += japanese ? prompt_after_code_932 : prompt_after_code;
   if (w.ask_yes_no(runtime().program_name, platform::BoxIcon::warning, text)) w.notify_closed();
+  // After No nothing else happens until the window is closed; without this
+  // line the run would look hung. Once the input has ended the window closes
+  // at once, and there is nobody to tell.
+  if (!w.input_ended()) w.show_line(japanese ? how_to_close_932 : how_to_close);
   w.wait_until_closed();
   std::abort();  // not reached: closing the window ends the process
 }

@@ -1,0 +1,37 @@
+# Installing and packaging: `make install` / `make uninstall` / `make deb`
+# drive these rules. The layout follows the usual Linux places below the
+# prefix: the program in bin, the manual pages in English and Japanese, the
+# desktop entry, and the licence with the documentation.
+include(GNUInstallDirs)
+
+install(TARGETS mapmerge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/doc/mapmerge.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/doc/mapmerge.ja.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1 RENAME mapmerge.1)
+install(FILES ${CMAKE_SOURCE_DIR}/doc/mapmerge.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/README.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# An install into a temporary DESTDIR, checked file by file: part of
+# `make test`.
+add_test(NAME install_check
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install_check.sh ${CMAKE_BINARY_DIR}
+                 ${CMAKE_SOURCE_DIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME mapmerge)
+set(CPACK_PACKAGE_VENDOR "the mapmerge developers")
+set(CPACK_PACKAGE_CONTACT "the mapmerge developers <mapmerge@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "mapmerge lays the measurement files of one continuous measurement end to\n\
+end on one time axis and writes them into one merged file. It is an\n\
+interactive terminal program; scripted runs read the answers from a file.")
+include(CPack)

@@ -1,0 +1,75 @@
+#include "command_line.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/terminal_charset.h"
+
+#ifndef MAPMERGE_VERSION
+#define MAPMERGE_VERSION "0"
+#endif
+
+namespace cli {
+namespace {
+
+struct Option {
+  std::string_view short_name;
+  std::string_view long_name;
+  Action action;
+};
+
+constexpr Option kOptions[] = {
+    {"-h", "--help", Action::help},
+    {"-V", "--version", Action::version},
+};
+
+constexpr std::string_view kVersion =
+    "mapmerge " MAPMERGE_VERSION
+    "\n"
+    "Copyright (C) 2026 the mapmerge developers\n"
+    "License MIT: <https://opensource.org/licenses/MIT>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// Writes the text to standard output and makes sure it got there: a full
+// disk or a closed pipe shows only when the buffer is flushed.
+int print(std::string_view text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (written && std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "mapmerge: write error: %s\n", std::strerror(errno));
+  return 1;
+}
+
+}  // namespace
+
+Request parse_command_line(int argc, char** argv) {
+  if (argc <= 1) return {Action::run_dialog, {}};
+  const std::string_view first = argv[1];
+  for (const Option& option : kOptions) {
+    if (first != option.short_name && first != option.long_name) continue;
+    // An option takes nothing after it.
+    if (argc > 2) return {Action::usage_error, argv[2]};
+    return {option.action, first};
+  }
+  return {Action::usage_error, first};
+}
+
+int print_help(const platform::Environment& env, const std::string& drive_d_folder) {
+  const platform::TerminalCharset terminal(platform::locale_terminal_charset());
+  return print(terminal.from_utf8(help_text(platform::ansi_code_page(env), drive_d_folder)));
+}
+
+int print_version() {
+  return print(kVersion);
+}
+
+int usage_error(std::string_view argument) {
+  std::fprintf(stderr,
+               "mapmerge: unexpected argument '%.*s'; usage: mapmerge [-h | --help | -V | "
+               "--version]\n",
+               static_cast<int>(argument.size()), argument.data());
+  return 2;
+}
+
+}  // namespace cli

@@ -1,0 +1,37 @@
+// The program's command line. Without arguments the program runs the merge
+// dialog; each option is one row of the table in command_line.cpp and one
+// action here, which main() carries out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/environment.h"
+
+namespace cli {
+
+enum class Action { run_dialog, help, version, usage_error };
+
+struct Request {
+  Action action;
+  std::string_view argument;  // for a usage error: the argument refused
+};
+
+// What the arguments ask for. One option alone is accepted; anything else
+// is a usage error.
+Request parse_command_line(int argc, char** argv);
+
+// Each returns the process's exit status. Help and version go to standard
+// output: 0 when written, 1 (with a message on standard error) when standard
+// output cannot take them. A usage error is one line on standard error and
+// status 2.
+int print_help(const platform::Environment& env, const std::string& drive_d_folder);
+int print_version();
+int usage_error(std::string_view argument);
+
+// The help in the language of the locale (Japanese when the ANSI code page
+// is 932, as for the end-of-run prompt), as UTF-8 text; `drive_d_folder` is
+// the host folder of drive d:.
+std::string help_text(int code_page, const std::string& drive_d_folder);
+
+}  // namespace cli

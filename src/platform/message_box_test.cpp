@@ -1,0 +1,101 @@
+#include "platform/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// 表 in code page 932: two columns, its second byte is a backslash.
+constexpr std::string_view kWide = "\x95\x5C";
+
+std::string repeated(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(MessageBox, DisplayWidthCountsDoubleByteCharactersTwice) {
+  EXPECT_EQ(display_width(""), 0u);
+  EXPECT_EQ(display_width("abc"), 3u);
+  EXPECT_EQ(display_width("a\x95\x5C\xB1"), 4u);  // a, 表, half-width ｱ
+  EXPECT_EQ(display_width("a\x95"), 2u);          // a lead byte cut off counts once
+}
+
+TEST(MessageBox, WrapsBetweenCharactersOnly) {
+  struct Case {
+    std::string text;
+    std::size_t columns;
+    std::vector<std::string> pieces;
+  };
+  const std::string w(kWide);
+  const Case cases[] = {
+      {"", 5, {""}},
+      {"abcdefg", 3, {"abc", "def", "g"}},
+      {"abc", 3, {"abc"}},
+      {"a" + w + w, 2, {"a", w, w}},  // 表 never split across pieces
+      {"ab" + w + "c", 3, {"ab", w + "c"}},
+      {w, 1, {w}},  // too narrow for one character: it still comes whole
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string_view> pieces = wrap_to_width(c.text, c.columns);
+    EXPECT_EQ(std::vector<std::string>(pieces.begin(), pieces.end()), c.pieces) << c.text;
+  }
+}
+
+TEST(MessageBox, FrameKeepsToTheColumnsAndWrapsLongLines) {
+  const std::string text = "tixo: severe (29): " + repeated(kWide, 20) + "\r\nshort";
+  const std::vector<std::string> box =
+      draw_message_box("mapmerge", BoxIcon::error, text, "[ OK ]", 40);
+  const std::vector<std::string> expected = {
+      "+-- mapmerge ---------------------------",
+      "| Error",
+      "|",
+      "| tixo: severe (29): " + repeated(kWide, 9),
+      "| " + repeated(kWide, 11),
+      "| short",
+      "|",
+      "| [ OK ]",
+      "+---------------------------------------",
+  };
+  EXPECT_EQ(box, expected);
+  for (const std::string& line : box) EXPECT_LE(display_width(line), 40u) << line;
+}
+
+TEST(MessageBox, FrameIsAsWideAsItsWidestLineWhenThereIsRoom) {
+  const std::string line(60, 'x');
+  const std::vector<std::string> box = draw_message_box("c", BoxIcon::warning, line, "[ OK ]", 80);
+  EXPECT_EQ(box.front(), "+-- c " + std::string(56, '-'));
+  EXPECT_EQ(box.back(), "+" + std::string(61, '-'));
+  EXPECT_EQ(box[1], "| Warning");
+  EXPECT_EQ(draw_message_box("c", BoxIcon::warning, "x", "[ OK ]", 80).back().size(), 48u);
+}
+
+TEST(MessageBox, CaptionTooWideForTheBorderGoesInsideTheFrame) {
+  const std::string caption(50, 'c');
+  const std::vector<std::string> box = draw_message_box(caption, BoxIcon::error, "", "[ OK ]", 40);
+  EXPECT_EQ(box[0], "+" + std::string(39, '-'));
+  EXPECT_EQ(box[1], "| " + std::string(38, 'c'));
+  EXPECT_EQ(box[2], "| " + std::string(12, 'c'));
+  EXPECT_EQ(box[3], "| Error");
+}
+
+TEST(MessageBox, YesNoAnswers) {
+  struct Case {
+    const char* typed;
+    YesNoAnswer answer;
+  };
+  const Case cases[] = {
+      {"y", YesNoAnswer::yes},        {"YES", YesNoAnswer::yes},
+      {" Yes \r", YesNoAnswer::yes},  {"n", YesNoAnswer::no},
+      {"No", YesNoAnswer::no},        {"", YesNoAnswer::no},
+      {" \t", YesNoAnswer::no},       {"maybe", YesNoAnswer::unclear},
+      {"y es", YesNoAnswer::unclear}, {"oui", YesNoAnswer::unclear},
+  };
+  for (const Case& c : cases) EXPECT_EQ(yes_no_answer(c.typed), c.answer) << c.typed;
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,48 @@
+#include "platform/terminal_charset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+TEST(TerminalCharset, LocaleCodesetOrUtf8) {
+  struct Case {
+    const char* codeset;
+    std::string charset;
+  };
+  const Case cases[] = {
+      {nullptr, "UTF-8"},
+      {"", "UTF-8"},
+      {"UTF-8", "UTF-8"},
+      {"utf8", "UTF-8"},
+      {"ANSI_X3.4-1968", "UTF-8"},
+      {"ASCII", "UTF-8"},
+      {"646", "UTF-8"},
+      {"NO-SUCH-CHARSET", "UTF-8"},
+      {"EUC-JP", "EUC-JP"},
+      {"ISO-8859-1", "ISO-8859-1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(choose_terminal_charset(c.codeset), c.charset) << (c.codeset ? c.codeset : "null");
+  }
+}
+
+TEST(TerminalCharset, Latin1TerminalShowsQuestionMarksForWhatItLacks) {
+  const TerminalCharset latin1("ISO-8859-1");
+  EXPECT_EQ(latin1.from_cp932("a\x95\x5C"
+                              "b\x95"),
+            "a?b?");
+  EXPECT_EQ(latin1.to_cp932("caf\xE9"), "caf?");
+  EXPECT_EQ(latin1.from_utf8("caf\xC3\xA9 \xE8\xA1\xA8"), "caf\xE9 ?");
+}
+
+TEST(TerminalCharset, Utf8TerminalTakesTheProgramsOwnUtf8AsItIs) {
+  const TerminalCharset utf8("UTF-8");
+  EXPECT_EQ(utf8.from_utf8("\xE8\xA1\xA8\n"), "\xE8\xA1\xA8\n");
+  EXPECT_EQ(utf8.from_cp932("\x95\x5C\x1b"), "\xE8\xA1\xA8\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace platform

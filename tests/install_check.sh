@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR and checks what arrived: the
+# program runs, both manual pages render without a warning, the desktop entry
+# is valid, the licence is there; then uninstalls and checks nothing is left.
+# Usage: install_check.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+prefix=/usr/local
+root=$dest$prefix
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for file in bin/mapmerge share/man/man1/mapmerge.1 share/man/ja/man1/mapmerge.1 \
+  share/applications/mapmerge.desktop share/doc/mapmerge/LICENSE; do
+  [ -f "$root/$file" ] || fail "$file is not installed"
+done
+
+version=$("$root/bin/mapmerge" --version)
+grep -q '^mapmerge [0-9]' <<<"$version" || fail "--version: $version"
+grep -q '^Copyright (C) [0-9]* the mapmerge developers$' <<<"$version" || fail "no copyright line"
+grep -q '^License MIT' <<<"$version" || fail "no licence line"
+
+# Rendering, every warning on; any output on standard error is a failure.
+check_render() {
+  local what=$1
+  shift
+  local warnings
+  warnings=$("$@" 2>&1 >/dev/null) || fail "$what: groff failed"
+  [ -z "$warnings" ] || fail "$what: $warnings"
+}
+check_render "English manual page" groff -man -z -ww "$root/share/man/man1/mapmerge.1"
+check_render "English manual page (UTF-8)" groff -man -z -ww -Tutf8 "$root/share/man/man1/mapmerge.1"
+check_render "Japanese manual page" groff -Dutf8 -Kutf8 -man -z -ww -Tutf8 \
+  "$root/share/man/ja/man1/mapmerge.1"
+iconv -f UTF-8 -t UTF-8 "$root/share/man/ja/man1/mapmerge.1" >/dev/null ||
+  fail "the Japanese manual page is not UTF-8"
+
+# Each page names every environment variable, every exit status and every
+# diagnostic of the table.
+for page in "$root/share/man/man1/mapmerge.1" "$root/share/man/ja/man1/mapmerge.1"; do
+  for word in MAPMERGE_DRIVE_D 'MAPMERGE_DRIVE_ L' TIXO_ACCEPT TIXO_TYPE \
+    TIXO_DIAGNOSTIC_LOG_FILE TIXO_DISABLE_DIAGNOSTIC_DISPLAY TIXO_DISABLE_STACK_TRACE \
+    TIXO_FULL_SRC_FILE_SPEC TIXO_ENABLE_VERBOSE_STACK_TRACE TIXO_RUN_FLAWED_PENTIUM \
+    TIXO_NOERROR_DIALOGS LC_MESSAGES COLUMNS XDG_DATA_HOME iconv; do
+    grep -qF -- "$word" "$page" || fail "$page does not mention $word"
+  done
+  for number in 0 1 2 24 29 30 38 43 47 59 64 161; do
+    grep -qx "\.B $number" "$page" || fail "$page has no entry $number"
+  done
+done
+
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$root/share/applications/mapmerge.desktop" ||
+    fail "desktop entry not valid"
+fi
+grep -qx 'Terminal=true' "$root/share/applications/mapmerge.desktop" ||
+  fail "the desktop entry does not start a terminal"
+grep -q '^MIT License$' "$root/share/doc/mapmerge/LICENSE" || fail "LICENSE is not the MIT licence"
+grep -q 'the mapmerge developers' "$root/share/doc/mapmerge/LICENSE" || fail "LICENSE names no holder"
+
+DESTDIR=$dest "$source/tools/uninstall" "$build" "$prefix" >/dev/null
+left=$(find "$dest" -type f)
+[ -z "$left" ] || fail "left after uninstall: $left"
+
+[ "$failures" -eq 0 ] && echo "install check: all passed"
+exit $((failures > 0))
