@@ -7,6 +7,7 @@
 #include <string_view>
 #include <thread>
 
+#include "check/check_command.h"
 #include "dialog/merge_dialog.h"
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
@@ -25,6 +26,7 @@ void print_help(const platform::HostFileSystem& files) {
   const std::string drive_d = files.drive_folder('d').value_or("(no folder: set MAPMERGE_DRIVE_D)");
   std::printf(
       "Usage: mapmerge [--help | --version]\n"
+      "       mapmerge --check [--kind=txt|stt] [FILE...]   check files, merge nothing\n"
       "\n"
       "Merges measurement files into one merged file, in a dialog in Japanese.\n"
       "Each measurement file holds a record count, then per record one time\n"
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
 
   if (argc > 1) {
     const std::string_view argument = argv[1];
+    if (argument == "--check") return check::check_main(argc, argv, files, environment);
     if (argc == 2 && argument == "--help") {
       print_help(files);
       return 0;

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "platform/code_page.h"
+
 namespace platform {
 
 struct FakeFileSystem::Data {
@@ -295,6 +297,29 @@ std::optional<FileIdentity> FakeFileSystem::identity_of(std::string_view name) {
 
 bool FakeFileSystem::names_device(std::string_view) {
   return false;  // every file kept here is a disk file
+}
+
+FolderListing FakeFileSystem::list_folder(std::string_view name) {
+  const std::optional<ResolvedName> resolved = resolve(name);
+  if (!resolved || resolved->forbidden) {
+    return FolderListing{{}, FileError::made_up(FileErrorKind::invalid_name)};
+  }
+  const Found found = find(*resolved);
+  if (found.node == nullptr) {
+    // A folder that is missing is a missing path, as on the host.
+    const bool missing = found.error.kind == FileErrorKind::file_not_found;
+    return FolderListing{{},
+                         missing ? FileError{FileErrorKind::path_not_found, ENOENT} : found.error};
+  }
+  if (found.node->file) return FolderListing{{}, FileError::from_errno(ENOTDIR)};
+  FolderListing listing;
+  for (const auto& [step, child] : found.node->children) {
+    if (!child.file) continue;
+    if (std::optional<std::string> cp932 = utf8_to_cp932(step)) {
+      listing.names.push_back(std::move(*cp932));
+    }
+  }
+  return listing;
 }
 
 }  // namespace platform

@@ -58,6 +58,7 @@ class FakeFileSystem : public FileSystem {
   OpenResult open(std::string_view name, Access access, Disposition disposition) override;
   std::optional<FileIdentity> identity_of(std::string_view name) override;
   bool names_device(std::string_view name) override;
+  FolderListing list_folder(std::string_view name) override;
 
   struct Data;  // one file's contents and state, shared with its handles
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/file_names.h"
 
 namespace platform {
@@ -107,16 +108,24 @@ std::string parent_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The names in a folder, without "." and ".."; empty when it cannot be read.
-std::vector<std::string> folder_entries(const std::string& folder) {
-  std::vector<std::string> names;
+// Calls `take(dir, entry)` for each entry of a folder but "." and "..".
+// False, with errno set, when the folder cannot be opened.
+template <typename Take>
+bool for_each_entry(const std::string& folder, Take take) {
   DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return names;
+  if (dir == nullptr) return false;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") take(dir, *entry);
   }
   ::closedir(dir);
+  return true;
+}
+
+// The names in a folder; empty when it cannot be read.
+std::vector<std::string> folder_entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for_each_entry(folder, [&names](DIR*, const dirent& entry) { names.emplace_back(entry.d_name); });
   return names;
 }
 
@@ -297,6 +306,27 @@ bool HostFileSystem::names_device(std::string_view name) {
   struct stat status;
   if (::stat(located.path.c_str(), &status) != 0) return false;
   return !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+FolderListing HostFileSystem::list_folder(std::string_view name) {
+  const Located located = locate(*this, name);
+  if (located.error) return FolderListing{{}, located.error};
+  FolderListing listing;
+  const bool listed = for_each_entry(located.path, [&listing](DIR* dir, const dirent& entry) {
+    struct stat status;
+    if (::fstatat(::dirfd(dir), entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode)) return;
+    if (std::optional<std::string> cp932 = utf8_to_cp932(entry.d_name)) {
+      listing.names.push_back(std::move(*cp932));
+    }
+  });
+  if (!listed) {
+    // A folder that is missing is a missing path, whatever holds it.
+    const int error = errno;
+    return FolderListing{{},
+                         error == ENOENT ? FileError{FileErrorKind::path_not_found, ENOENT}
+                                         : FileError::from_errno(error)};
+  }
+  return listing;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "textio/diagnostics.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/traceback.h"
@@ -125,6 +126,10 @@ std::string diagnostic_line(MessageCode code, const Connection* connection) {
 }
 
 void abort_with_diagnostic(MessageCode code, Connection* connection) {
+  if (FailureHandler handler = runtime().failure_handler) {
+    handler(code, connection);
+    std::abort();  // a handler never returns
+  }
   platform::TextWindow& w = window();
   // The system's own text for the error comes first, in a box of its own.
   if (connection != nullptr && connection->saved_error) {

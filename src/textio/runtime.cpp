@@ -13,7 +13,7 @@ void install_runtime(const Runtime& runtime) {
   reset_units();
   current = runtime;
   reset_end_of_run();
-  current.window->set_close_handler(window_closed);
+  if (current.window != nullptr) current.window->set_close_handler(window_closed);
 }
 
 const Runtime& runtime() {

@@ -136,6 +136,27 @@ void make_record_buffer(Connection& c) {
   c.input.capacity = default_block_size;
 }
 
+// Makes the file of an open the connection's, or ends the run with the
+// message for the open's error.
+void take_opened_file(Connection& c, platform::OpenResult opened) {
+  if (opened.error) {
+    bool show_system_text = false;
+    MessageCode code = open_failure_message(opened.error, show_system_text);
+    if (show_system_text) c.saved_error = opened.error;
+    fail_connect(c, code);
+  }
+  {
+    FileOperation operation;
+    c.file = std::move(opened.file);
+    c.connected = true;
+  }
+  c.disk_file = c.file->is_disk_file();
+  // A sequential disk file is cut after the first line written through the
+  // connection, so that nothing of older, longer contents remains.
+  c.cut_after_next_line = c.disk_file;
+  make_record_buffer(c);
+}
+
 enum class Use { reading_and_writing, reading };
 
 // Opens a file for reading and writing, or for reading only when it refuses
@@ -186,22 +207,7 @@ void open_connection(Connection& c, const std::string& name, int status_code,
     FileOperation operation;
     opened = open_read_write(name, disposition, c.read_only);
   }
-  if (opened.error) {
-    bool show_system_text = false;
-    MessageCode code = open_failure_message(opened.error, show_system_text);
-    if (show_system_text) c.saved_error = opened.error;
-    fail_connect(c, code);
-  }
-  {
-    FileOperation operation;
-    c.file = std::move(opened.file);
-    c.connected = true;
-  }
-  c.disk_file = c.file->is_disk_file();
-  // A sequential disk file is cut after the first line written through the
-  // connection, so that nothing of older, longer contents remains.
-  c.cut_after_next_line = c.disk_file;
-  make_record_buffer(c);
+  take_opened_file(c, std::move(opened));
 }
 
 }  // namespace
@@ -250,6 +256,15 @@ void connect_unit(int unit, std::string_view name_field, Status status) {
     disconnect_unit(unit);
   }
   open_connection(c, name, status_code);
+}
+
+void connect_opened_file(int unit, std::string name, platform::OpenResult opened) {
+  Connection& c = slot(unit);
+  disconnect_unit(unit);
+  c.name = std::move(name);
+  c.device = Device::file;
+  c.read_only = true;
+  take_opened_file(c, std::move(opened));
 }
 
 void disconnect_unit(int unit) {
