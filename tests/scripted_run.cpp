@@ -140,7 +140,10 @@ RunResult ScriptedRun::run(const RunOptions& options) const {
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string program(binary);
-  char* argv[] = {program.data(), nullptr};
+  std::vector<std::string> arguments = options.arguments;
+  std::vector<char*> argv = {program.data()};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
 
   SpawnActions actions;
   posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
@@ -160,8 +163,8 @@ RunResult ScriptedRun::run(const RunOptions& options) const {
   posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = 0;
-  if (const int error =
-          posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv, envp.data());
+  if (const int error = posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
+                                    argv.data(), envp.data());
       error != 0) {
     errno = error;
     throw system_error("cannot start " + program);

@@ -28,6 +28,8 @@ struct RunOptions {
   bool set_drive_variable = true;
   // Leave TIXO_DISABLE_STACK_TRACE out, so that diagnostics carry a traceback.
   bool stack_trace = false;
+  // The program's arguments (none starts the dialog).
+  std::vector<std::string> arguments = {};
 };
 
 struct RunResult {
