@@ -26,7 +26,8 @@ constexpr std::chrono::seconds time_limit{20};
 
 // Variables passed on from the test's own environment, so that a sanitizer
 // build of the program reports the way the build asks for.
-constexpr const char* passed_on[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+constexpr const char* passed_on[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS",
+                                     "TSAN_OPTIONS"};
 
 std::runtime_error system_error(const std::string& what) {
   return std::runtime_error(what + ": " + std::strerror(errno));
@@ -135,6 +136,11 @@ RunResult ScriptedRun::run(const RunOptions& options) const {
   for (const char* name : passed_on) {
     if (const char* value = std::getenv(name))
       environment.push_back(std::string(name) + "=" + value);
+  }
+  for (const auto& [name, value] : options.environment) {
+    std::erase_if(environment,
+                  [&name](const std::string& entry) { return entry.starts_with(name + "="); });
+    if (!value.empty()) environment.push_back(name + "=" + value);
   }
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());

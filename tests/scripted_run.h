@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "expected_output.h"
@@ -28,6 +29,9 @@ struct RunOptions {
   bool set_drive_variable = true;
   // Leave TIXO_DISABLE_STACK_TRACE out, so that diagnostics carry a traceback.
   bool stack_trace = false;
+  // Variables that replace the run's own (TIXO_TYPE, ...) or are added to
+  // them; an empty value leaves the variable out.
+  std::vector<std::pair<std::string, std::string>> environment;
   // The program's arguments (none starts the dialog).
   std::vector<std::string> arguments = {};
 };

@@ -151,11 +151,12 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
   int merging = 0;
   int position = 0;
   for (const Listed& file : listed) {
+    // Only read: nothing is created, and no other reader is kept out.
+    const auto read_only = platform::Access::read_only;
+    const auto existing = platform::Disposition::open_existing;
     platform::OpenResult opened = file.host_path
-                                      ? files.open(file.open_name, platform::Access::read_only,
-                                                   platform::Disposition::open_existing)
-                                      : files.open(file.open_name, platform::Access::read_only,
-                                                   platform::Disposition::open_existing);
+                                      ? files.open_host_path(file.open_name, read_only, existing)
+                                      : files.open(file.open_name, read_only, existing);
     const FileResult checked = list.check_next(file.shown_name, std::move(opened));
     report_file(file.shown_name, ++position, checked, result.output);
     if (checked.message == 0) ++merging;

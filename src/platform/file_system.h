@@ -85,6 +85,11 @@ class FileSystem {
   // exact match first). The position is the start of the file.
   virtual OpenResult open(std::string_view name, Access access, Disposition disposition) = 0;
 
+  // Opens a host path exactly as given: no drive letters, no "\" separators, no case matching,
+  // no code-page decoding, no cut. Sharing and the read-only attribute as for open().
+  virtual OpenResult open_host_path(std::string_view path, Access access,
+                                    Disposition disposition) = 0;
+
   // The identity of an existing file, found without opening it for any
   // access; nullopt when there is no such file.
   virtual std::optional<FileIdentity> identity_of(std::string_view name) = 0;

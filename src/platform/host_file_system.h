@@ -24,6 +24,7 @@ class HostFileSystem : public FileSystem {
 
   std::optional<std::string> full_name(std::string_view name) override;
   OpenResult open(std::string_view name, Access access, Disposition disposition) override;
+  OpenResult open_host_path(std::string_view path, Access access, Disposition disposition) override;
   std::optional<FileIdentity> identity_of(std::string_view name) override;
   bool names_device(std::string_view name) override;
   FolderListing list_folder(std::string_view name) override;

@@ -62,9 +62,8 @@ void append_to_log(const std::string& log_name, std::string_view text) {
     if (ch == '\n') bytes.push_back('\r');
     bytes.push_back(ch);
   }
-  const std::string name = file_name_from_environment(log_name);
-  platform::OpenResult log =
-      files().open(name, platform::Access::append_only, platform::Disposition::open_or_create);
+  platform::OpenResult log = files().open_host_path(log_name, platform::Access::append_only,
+                                                    platform::Disposition::open_or_create);
   if (log.error) return;
   (void)log.file->write(bytes);
   (void)log.file->close();

@@ -82,11 +82,11 @@ TEST(AbortWithDiagnostic, TracebackFollowsTheLineFromThePointOfFailure) {
 
 TEST(AbortWithDiagnostic, LogFileGetsTheTextWithCrLfAndTheBoxCanBeLeftOut) {
   TestRuntime rt;
-  rt.files.add_file("d:\\diag.log", "earlier\r\n");
-  rt.environment.set("TIXO_DIAGNOSTIC_LOG_FILE", "d:\\diag.log");
+  rt.files.add_file("/diag.log", "earlier\r\n");
+  rt.environment.set("TIXO_DIAGNOSTIC_LOG_FILE", "/diag.log");
   rt.environment.set("TIXO_DISABLE_DIAGNOSTIC_DISPLAY", "yes");
   EXPECT_EQ(rt.run([] { abort_with_diagnostic(msg::array_bounds); }), 1);
-  EXPECT_EQ(rt.files.contents("d:\\diag.log"),
+  EXPECT_EQ(rt.files.contents("/diag.log"),
             "earlier\r\ntixo: severe (161): Program Exception - array bounds exceeded\r\r\n");
   ASSERT_EQ(rt.window.boxes().size(), 1u);  // only the end-of-run prompt
   EXPECT_TRUE(rt.window.boxes()[0].yes_no);
@@ -94,7 +94,7 @@ TEST(AbortWithDiagnostic, LogFileGetsTheTextWithCrLfAndTheBoxCanBeLeftOut) {
 
 TEST(AbortWithDiagnostic, UnopenableLogIsPassedOver) {
   TestRuntime rt;
-  rt.environment.set("TIXO_DIAGNOSTIC_LOG_FILE", "d:\\no\\such\\folder\\diag.log");
+  rt.environment.set("TIXO_DIAGNOSTIC_LOG_FILE", "/no/such/folder/diag.log");
   EXPECT_EQ(rt.run([] { abort_with_diagnostic(msg::array_bounds); }), 1);
   EXPECT_EQ(rt.message_number(), 161);
 }

@@ -1,6 +1,5 @@
 #include "textio/runtime.h"
 
-#include "platform/code_page.h"
 #include "textio/end_of_run.h"
 #include "textio/units.h"
 
@@ -25,10 +24,6 @@ platform::TextWindow& window() {
 platform::FileSystem& files() {
   return *current.files;
 }
-std::string file_name_from_environment(const std::string& value) {
-  return platform::utf8_to_cp932(value).value_or(value);
-}
-
 const platform::Environment& environment() {
   return *current.environment;
 }

@@ -39,8 +39,4 @@ platform::TextWindow& window();
 platform::FileSystem& files();
 const platform::Environment& environment();
 
-// The file name that an environment variable's value gives: the value is
-// host (UTF-8) text, file names are code page 932.
-std::string file_name_from_environment(const std::string& value);
-
 }  // namespace textio
