@@ -31,7 +31,7 @@ struct RunOptions {
   bool stack_trace = false;
   // Variables that replace the run's own (TIXO_TYPE, ...) or are added to
   // them; an empty value leaves the variable out.
-  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::pair<std::string, std::string>> environment = {};
   // The program's arguments (none starts the dialog).
   std::vector<std::string> arguments = {};
 };
