@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "textio/end_of_run.h"
 #include "textio/message_catalog.h"
+#include "textio/runtime.h"
 #include "textio/test_runtime.h"
 
 namespace textio {
@@ -139,6 +141,27 @@ TEST(WindowClosed, BeforeTheEndOfTheRunTheStatusIsOne) {
                    .open("d:\\data\\map\\kept.txt", platform::Access::read_write,
                          platform::Disposition::open_existing)
                    .error);
+}
+
+// A runtime with a failure handler hands the failure over: no box, no end of
+// the run.
+TEST(AbortWithDiagnostic, FailureHandlerTakesTheFailureInstead) {
+  TestRuntime rt;
+  Runtime taking = runtime();
+  taking.failure_handler = [](MessageCode code, const Connection* connection) {
+    throw std::pair<MessageCode, int>(code, connection != nullptr ? connection->unit : 0);
+  };
+  install_runtime(taking);
+  Connection connection;
+  connection.unit = 7;
+  try {
+    abort_with_diagnostic(msg::syntax_error, &connection);
+    ADD_FAILURE() << "abort_with_diagnostic returned";
+  } catch (const std::pair<MessageCode, int>& taken) {
+    EXPECT_EQ(taken.first, msg::syntax_error);
+    EXPECT_EQ(taken.second, 7);
+  }
+  EXPECT_TRUE(rt.window.boxes().empty());
 }
 
 }  // namespace
