@@ -214,5 +214,20 @@ TEST(e2eCheck, DataFolderReportAndExitStatus) {
   EXPECT_NE(wrong.errors.find("usage: mapmerge --check"), std::string::npos);
 }
 
+// A FILE argument is a host path taken byte for byte: "\" and ":" are
+// ordinary characters, a UTF-8 name is that file, no case is matched.
+TEST(e2eCheck, FileArgumentsAreHostPathsByteForByte) {
+  ScriptedRun run;
+  const std::string odd = (run.root() / "a\\b:c \xE8\xA1\xA8.txt").string();
+  ScriptedRun::write_file(odd, "1\n7\n64*0\n");
+  const std::string upper = (run.root() / "A\\B:C \xE8\xA1\xA8.TXT").string();
+  const RunResult result = run.run({.arguments = {"--check", odd, upper}});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_TRUE(same_bytes(
+      result.window, odd + ": 1 record, time 7 to 7; as file 1 the merge starts it at 7\n" + upper +
+                         ": error: file not found (29)\n" +
+                         "2 files, 1 would merge, 1 record in all (at most 1000 in one merge)\n"));
+}
+
 }  // namespace
 }  // namespace e2e
