@@ -229,5 +229,29 @@ TEST(e2eCheck, FileArgumentsAreHostPathsByteForByte) {
                          "2 files, 1 would merge, 1 record in all (at most 1000 in one merge)\n"));
 }
 
+// Six files of 200 records: the merge of all six ends in the sixth with the
+// subscript failure of record 1001, and --check says so of the sixth.
+TEST(e2eCheck, MergeCapacityFailsAtTheSameFileAsTheMerge) {
+  ScriptedRun run;
+  std::vector<std::string> answers = {"1", "6", "out"};
+  for (int f = 1; f <= 6; ++f) {
+    run.write_data_file("f" + std::to_string(f) + ".txt", "200\n" + records(200));
+    answers.push_back("f" + std::to_string(f));
+  }
+  answers.push_back("1");
+  run.answers(answers);
+  EXPECT_EQ(merge_message(run.run()), 161);
+
+  const RunResult checked = run.run({.arguments = {"--check"}});
+  EXPECT_EQ(checked.exit_status, 1);
+  std::vector<std::string> paths;
+  for (int f = 1; f <= 6; ++f) {
+    paths.push_back((run.data_folder() / ("f" + std::to_string(f) + ".txt")).string());
+  }
+  const std::map<std::string, int> messages = check_messages(checked.window, paths);
+  for (int f = 0; f < 5; ++f) EXPECT_EQ(messages.at(paths[f]), 0) << paths[f];
+  EXPECT_EQ(messages.at(paths[5]), 161);
+}
+
 }  // namespace
 }  // namespace e2e
