@@ -46,6 +46,8 @@ int print(std::string_view text) {
 Request parse_command_line(int argc, char** argv) {
   if (argc <= 1) return {Action::run_dialog, {}};
   const std::string_view first = argv[1];
+  // --check reads the arguments after it itself.
+  if (first == "--check") return {Action::check, first};
   for (const Option& option : kOptions) {
     if (first != option.short_name && first != option.long_name) continue;
     // An option takes nothing after it.
@@ -67,7 +69,7 @@ int print_version() {
 int usage_error(std::string_view argument) {
   std::fprintf(stderr,
                "mapmerge: unexpected argument '%.*s'; usage: mapmerge [-h | --help | -V | "
-               "--version]\n",
+               "--version | --check [--kind=txt|stt] [FILE...]]\n",
                static_cast<int>(argument.size()), argument.data());
   return 2;
 }

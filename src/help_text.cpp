@@ -8,10 +8,14 @@ namespace {
 
 constexpr const char* kEnglish[] = {
     "Usage: mapmerge [OPTION]\n"
+    "       mapmerge --check [--kind=txt|stt] [FILE...]\n"
     "Merge measurement files into one merged file, in a dialog in Japanese.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version, copyright and licence and exit\n"
+    "  --check        read measurement files as a merge would and report each\n"
+    "                 fault at its line and column; merges nothing (without\n"
+    "                 FILE: every .txt and .stt file of the data folder)\n"
     "\n"
     "Without an option mapmerge runs the dialog. It asks for the file kind\n"
     "(1: .txt, 2: .stt), the number of files, the name of the merged file and\n"
@@ -66,10 +70,14 @@ constexpr const char* kEnglish[] = {
 
 constexpr const char* kJapanese[] = {
     "使い方: mapmerge [オプション]\n"
+    "       mapmerge --check [--kind=txt|stt] [ファイル...]\n"
     "計測ファイルを 1 つの統合ファイルにまとめます (日本語の対話式)。\n"
     "\n"
     "  -h, --help     この説明を表示して終了する\n"
     "  -V, --version  版、著作権、ライセンスを表示して終了する\n"
+    "  --check        計測ファイルを統合と同じように読み、誤りを行と桁で示す。\n"
+    "                 統合はしない (ファイル指定なしではデータフォルダーの\n"
+    "                 .txt と .stt をすべて調べる)\n"
     "\n"
     "オプションなしで起動すると対話が始まります。ファイルの種類 (1: .txt、\n"
     "2: .stt)、ファイル数、統合ファイルの名前、各計測ファイルの名前を順に\n"

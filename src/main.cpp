@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "command_line.h"
+#include "check/check_command.h"
 #include "dialog/merge_dialog.h"
 #include "platform/default_drive.h"
 #include "platform/environment.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
                              files.drive_folder('d').value_or("(no folder: set MAPMERGE_DRIVE_D)"));
     case cli::Action::version:
       return cli::print_version();
+    case cli::Action::check:
+      return check::check_main(argc, argv, files, environment);
     case cli::Action::usage_error:
       return cli::usage_error(request.argument);
     case cli::Action::run_dialog:

@@ -100,7 +100,8 @@ TEST(e2eCommandLine, AnythingElseIsAOneLineUsageErrorWithStatusTwo) {
     EXPECT_EQ(result.exit_status, 2) << c.refused;
     EXPECT_EQ(result.window, "") << c.refused;
     EXPECT_EQ(result.errors, "mapmerge: unexpected argument '" + c.refused +
-                                 "'; usage: mapmerge [-h | --help | -V | --version]\n");
+                                 "'; usage: mapmerge [-h | --help | -V | --version | --check "
+                                 "[--kind=txt|stt] [FILE...]]\n");
   }
 }
 

@@ -26,7 +26,8 @@ constexpr std::chrono::seconds time_limit{20};
 
 // Variables passed on from the test's own environment, so that a sanitizer
 // build of the program reports the way the build asks for.
-constexpr const char* passed_on[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+constexpr const char* passed_on[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS",
+                                     "TSAN_OPTIONS"};
 
 std::runtime_error system_error(const std::string& what) {
   return std::runtime_error(what + ": " + std::strerror(errno));
@@ -133,11 +134,13 @@ RunResult ScriptedRun::run(const RunOptions& options) const {
     if (const char* value = std::getenv(name))
       environment.push_back(std::string(name) + "=" + value);
   }
-  // An entry of the options replaces the run's own entry of that name.
+  // An entry of the options replaces the run's own entry of that name; a
+  // bare name leaves the variable out.
   for (const std::string& entry : options.environment) {
-    const std::string name = entry.substr(0, entry.find('=') + 1);
+    const std::size_t equals = entry.find('=');
+    const std::string name = entry.substr(0, equals) + "=";
     std::erase_if(environment, [&](const std::string& own) { return own.starts_with(name); });
-    environment.push_back(entry);
+    if (equals != std::string::npos) environment.push_back(entry);
   }
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());

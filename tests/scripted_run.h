@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "expected_output.h"
@@ -34,7 +35,7 @@ struct RunOptions {
   // Arguments after the program's name.
   std::vector<std::string> arguments{};
   // More environment entries ("NAME=value"); each replaces the run's own
-  // entry of that name.
+  // entry of that name. A bare "NAME" leaves the variable out.
   std::vector<std::string> environment{};
   // Where standard output goes instead of the run's own file (RunResult::window
   // then stays empty), e.g. "/dev/full".

@@ -48,12 +48,16 @@ void append_file_records(std::int32_t file_index, std::int32_t record_count,
     merged_count = static_cast<std::int32_t>(static_cast<std::uint32_t>(merged_count) + 1u);
     const std::int32_t k = merged_count;
     for (int c = 1; c <= channels_per_record; ++c) merged_value(c, k) = file_value(c, r);
-    // 40000 * m + time - 40000, in that order, wrapping modulo 2^32.
-    const std::uint32_t shifted =
-        static_cast<std::uint32_t>(time_shift) * static_cast<std::uint32_t>(file_index) +
-        static_cast<std::uint32_t>(file_time(r)) - static_cast<std::uint32_t>(time_shift);
-    merged_time(k) = static_cast<std::int32_t>(shifted);
+    merged_time(k) = shifted_time(file_index, file_time(r));
   }
+}
+
+std::int32_t shifted_time(std::int32_t file_index, std::int32_t time) {
+  // 40000 * m + time - 40000, in that order, wrapping modulo 2^32.
+  const std::uint32_t shifted =
+      static_cast<std::uint32_t>(time_shift) * static_cast<std::uint32_t>(file_index) +
+      static_cast<std::uint32_t>(time) - static_cast<std::uint32_t>(time_shift);
+  return static_cast<std::int32_t>(shifted);
 }
 
 }  // namespace dialog

@@ -21,6 +21,11 @@ std::int32_t& file_value(int channel, int record);
 std::int32_t& merged_time(int record);
 std::int32_t& merged_value(int channel, int record);
 
+// The time value that a record of the file at position file_index of a
+// cycle (1 upwards) has in the merged store: raised by the time shift per
+// position after the first, wrapping in 32 bits.
+std::int32_t shifted_time(std::int32_t file_index, std::int32_t time);
+
 // Appends records 1 to record_count of the per-file store to the merged
 // store, advancing merged_count, with the time values raised by the shift of
 // the file's position in the cycle (wrapping in 32 bits).

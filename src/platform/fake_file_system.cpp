@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "platform/code_page.h"
+
 namespace platform {
 
 struct FakeFileSystem::Data {
@@ -120,7 +122,7 @@ FakeFileSystem::FakeFileSystem() {
 
 FakeFileSystem::~FakeFileSystem() = default;
 
-FakeFileSystem::Found FakeFileSystem::find(const ResolvedName& name) const {
+FakeFileSystem::Found FakeFileSystem::find(const ResolvedName& name, bool exact) const {
   // Finding changes nothing; the nodes are handed out writable for open().
   auto& roots = const_cast<std::map<char, Node>&>(roots_);
   Found found;
@@ -134,9 +136,14 @@ FakeFileSystem::Found FakeFileSystem::find(const ResolvedName& name) const {
     const std::string& step = name.steps[i];
     const bool last = i + 1 == name.steps.size();
     if (last) found.folder = node;
-    std::vector<std::string> entries;
-    for (const auto& [entry, child] : node->children) entries.push_back(entry);
-    const std::optional<std::string> entry = match_entry(step, entries);
+    std::optional<std::string> entry;
+    if (exact) {
+      if (node->children.contains(step)) entry = step;
+    } else {
+      std::vector<std::string> entries;
+      for (const auto& [name_of_entry, child] : node->children) entries.push_back(name_of_entry);
+      entry = match_entry(step, entries);
+    }
     if (!entry) {
       found.last_step = name.steps.back();
       found.error =
@@ -255,15 +262,29 @@ OpenResult FakeFileSystem::open(std::string_view name, Access access, Dispositio
   if (!resolved || resolved->forbidden) {
     return OpenResult{nullptr, FileError::made_up(FileErrorKind::invalid_name)};
   }
+  return open_resolved(*resolved, false, access, disposition);
+}
+
+OpenResult FakeFileSystem::open_host_path(std::string_view path, Access access,
+                                          Disposition disposition) {
+  const ResolvedName resolved = resolve_host_path(path, "/");
+  if (resolved.forbidden) {
+    return OpenResult{nullptr, FileError::made_up(FileErrorKind::invalid_name)};
+  }
+  return open_resolved(resolved, true, access, disposition);
+}
+
+OpenResult FakeFileSystem::open_resolved(const ResolvedName& resolved, bool exact, Access access,
+                                         Disposition disposition) {
   for (auto it = open_failures_.begin(); it != open_failures_.end(); ++it) {
-    if (same_name(it->first, *resolved)) {
+    if (same_name(it->first, resolved)) {
       const FileError error = it->second;
       open_failures_.erase(it);
       return OpenResult{nullptr, error};
     }
   }
 
-  Found found = find(*resolved);
+  Found found = find(resolved, exact);
   Node* node = found.node;
   if (node == nullptr) {
     const bool creatable = found.error.kind == FileErrorKind::file_not_found;
@@ -295,6 +316,29 @@ std::optional<FileIdentity> FakeFileSystem::identity_of(std::string_view name) {
 
 bool FakeFileSystem::names_device(std::string_view) {
   return false;  // every file kept here is a disk file
+}
+
+FolderListing FakeFileSystem::list_folder(std::string_view name) {
+  const std::optional<ResolvedName> resolved = resolve(name);
+  if (!resolved || resolved->forbidden) {
+    return FolderListing{{}, FileError::made_up(FileErrorKind::invalid_name)};
+  }
+  const Found found = find(*resolved);
+  if (found.node == nullptr) {
+    // A folder that is missing is a missing path, as on the host.
+    const bool missing = found.error.kind == FileErrorKind::file_not_found;
+    return FolderListing{{},
+                         missing ? FileError{FileErrorKind::path_not_found, ENOENT} : found.error};
+  }
+  if (found.node->file) return FolderListing{{}, FileError::from_errno(ENOTDIR)};
+  FolderListing listing;
+  for (const auto& [step, child] : found.node->children) {
+    if (!child.file) continue;
+    if (std::optional<std::string> cp932 = utf8_to_cp932(step)) {
+      listing.names.push_back(std::move(*cp932));
+    }
+  }
+  return listing;
 }
 
 }  // namespace platform

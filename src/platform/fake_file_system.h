@@ -56,8 +56,10 @@ class FakeFileSystem : public FileSystem {
 
   std::optional<std::string> full_name(std::string_view name) override;
   OpenResult open(std::string_view name, Access access, Disposition disposition) override;
+  OpenResult open_host_path(std::string_view path, Access access, Disposition disposition) override;
   std::optional<FileIdentity> identity_of(std::string_view name) override;
   bool names_device(std::string_view name) override;
+  FolderListing list_folder(std::string_view name) override;
 
   struct Data;  // one file's contents and state, shared with its handles
 
@@ -73,7 +75,11 @@ class FakeFileSystem : public FileSystem {
     FileError error;         // why the entry is missing
   };
 
-  Found find(const ResolvedName& name) const;
+  // Finds the entry of a resolved name; `exact` matches steps byte for byte
+  // instead of ignoring ASCII case.
+  Found find(const ResolvedName& name, bool exact = false) const;
+  OpenResult open_resolved(const ResolvedName& name, bool exact, Access access,
+                           Disposition disposition);
   Node& make_folders(std::string_view name, ResolvedName& resolved);
   std::shared_ptr<Data> existing_file(std::string_view name) const;
 

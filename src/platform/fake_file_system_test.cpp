@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -157,6 +159,18 @@ TEST(FakeFileSystem, IdentityFollowsTheFileNotTheName) {
   EXPECT_EQ(files.identity_of("d:\\c.txt"), std::nullopt);
   OpenResult opened = files.open("d:\\a.txt", Access::read_only, Disposition::open_existing);
   EXPECT_EQ(opened.file->identity(), files.identity_of("d:\\a.txt"));
+}
+
+TEST(FakeFileSystem, ListingGivesTheFilesOfAFolderAsOnTheHost) {
+  FakeFileSystem files;
+  files.add_file("d:\\data\\map\\b.txt", "1");
+  files.add_file("d:\\data\\map\\\x95\x5C.stt", "2");  // a name with a 0x5C byte
+  files.add_folder("d:\\data\\map\\sub.txt");
+  FolderListing listing = files.list_folder("D:\\DATA\\map\\");
+  ASSERT_FALSE(listing.error);
+  std::sort(listing.names.begin(), listing.names.end());
+  EXPECT_EQ(listing.names, (std::vector<std::string>{"b.txt", "\x95\x5C.stt"}));
+  EXPECT_EQ(files.list_folder("d:\\nosuch\\").error.kind, FileErrorKind::path_not_found);
 }
 
 }  // namespace

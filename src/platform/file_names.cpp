@@ -89,6 +89,15 @@ std::optional<ResolvedName> resolve_name(std::string_view name, std::string_view
   return result;
 }
 
+ResolvedName resolve_host_path(std::string_view path, std::string_view working_folder) {
+  ResolvedName result;
+  result.forbidden = path.find('\0') != std::string_view::npos;
+  if (path.empty() || path.front() != '/') add_steps(working_folder, is_slash, result.steps);
+  add_steps(path, is_slash, result.steps);
+  result.trailing_separator = !result.steps.empty() && !path.empty() && path.back() == '/';
+  return result;
+}
+
 std::optional<std::string> full_name_of(const ResolvedName& name) {
   std::string utf8;
   if (name.drive != 0) {

@@ -31,6 +31,12 @@ struct ResolvedName {
 // bytes). nullopt when the name cannot be decoded or is empty.
 std::optional<ResolvedName> resolve_name(std::string_view name, std::string_view working_folder);
 
+// Resolves a host path as the host reads it: its bytes as they are, "/" the
+// only separator, "." and ".." steps removed, a relative path taken against
+// `working_folder`. A path that holds a NUL byte is `forbidden`: the host
+// would read a shorter name.
+ResolvedName resolve_host_path(std::string_view path, std::string_view working_folder);
+
 // The full name of a resolved name in code page 932: "d:\data\map\abc.txt"
 // for a drive name (the letter as typed), "/tmp/abc.txt" for a host name.
 // nullopt when a step holds a character that code page 932 lacks.

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_error.h"
 
@@ -64,6 +65,11 @@ struct OpenResult {
   FileError error;
 };
 
+struct FolderListing {
+  std::vector<std::string> names;  // empty when error is set
+  FileError error;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -79,6 +85,11 @@ class FileSystem {
   // exact match first). The position is the start of the file.
   virtual OpenResult open(std::string_view name, Access access, Disposition disposition) = 0;
 
+  // Opens a host path exactly as given: no drive letters, no "\" separators, no case matching,
+  // no code-page decoding, no cut. Sharing and the read-only attribute as for open().
+  virtual OpenResult open_host_path(std::string_view path, Access access,
+                                    Disposition disposition) = 0;
+
   // The identity of an existing file, found without opening it for any
   // access; nullopt when there is no such file.
   virtual std::optional<FileIdentity> identity_of(std::string_view name) = 0;
@@ -86,6 +97,12 @@ class FileSystem {
   // Whether the name denotes an existing file that is no disk file: a
   // device or a pipe.
   virtual bool names_device(std::string_view name) = 0;
+
+  // The names of the entries of a folder that are not folders themselves,
+  // in code page 932 and in no particular order; an entry whose name has no
+  // code page 932 form is left out, since no name given here can reach it.
+  // The folder's name is resolved as by open().
+  virtual FolderListing list_folder(std::string_view name) = 0;
 };
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/file_names.h"
 
 namespace platform {
@@ -107,16 +108,24 @@ std::string parent_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The names in a folder, without "." and ".."; empty when it cannot be read.
-std::vector<std::string> folder_entries(const std::string& folder) {
-  std::vector<std::string> names;
+// Calls `take(dir, entry)` for each entry of a folder but "." and "..".
+// False, with errno set, when the folder cannot be opened.
+template <typename Take>
+bool for_each_entry(const std::string& folder, Take take) {
   DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return names;
+  if (dir == nullptr) return false;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") take(dir, *entry);
   }
   ::closedir(dir);
+  return true;
+}
+
+// The names in a folder; empty when it cannot be read.
+std::vector<std::string> folder_entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for_each_entry(folder, [&names](DIR*, const dirent& entry) { names.emplace_back(entry.d_name); });
   return names;
 }
 
@@ -197,39 +206,11 @@ Located locate(const HostFileSystem& files, std::string_view name) {
   return Located{std::move(path), FileError{}};
 }
 
-}  // namespace
-
-std::optional<std::string> HostFileSystem::drive_folder(char letter) const {
-  const char upper =
-      letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-  const char lower = static_cast<char>(upper - 'A' + 'a');
-  if (auto folder = environment_.get(std::string("MAPMERGE_DRIVE_") + upper);
-      folder && !folder->empty()) {
-    return *folder;
-  }
-  std::string data_home;
-  if (auto xdg = environment_.get("XDG_DATA_HOME"); xdg && !xdg->empty()) {
-    data_home = *xdg;
-  } else if (auto home = environment_.get("HOME"); home && !home->empty()) {
-    data_home = join(*home, ".local/share");
-  } else {
-    return std::nullopt;
-  }
-  return join(data_home, "mapmerge/drives/") + lower;
-}
-
-std::optional<std::string> HostFileSystem::full_name(std::string_view name) {
-  const std::optional<ResolvedName> resolved = resolve_name(name, working_folder());
-  if (!resolved) return std::nullopt;
-  return full_name_of(*resolved);
-}
-
-OpenResult HostFileSystem::open(std::string_view name, Access access, Disposition disposition) {
-  const Located located = locate(*this, name);
-  if (located.error) return OpenResult{nullptr, located.error};
-  const char* path = located.path.c_str();
+// Opens a file at a host path, with the sharing and the read-only attribute
+// of this file system.
+OpenResult open_path(const std::string& host_path, Access access, Disposition disposition) {
+  const char* path = host_path.c_str();
   const int flags = open_flags(access);
-
   // A file is created only after an open without O_CREAT found none, and
   // exclusively, so that a file this call made is told apart from one that
   // was there (the read-only attribute below concerns only the latter).
@@ -248,7 +229,7 @@ OpenResult HostFileSystem::open(std::string_view name, Access access, Dispositio
     // EEXIST: someone made it in between; open it as an existing file.
     if (errno != EEXIST) break;
   }
-  if (fd < 0) return OpenResult{nullptr, open_error(errno, located.path)};
+  if (fd < 0) return OpenResult{nullptr, open_error(errno, host_path)};
 
   auto refuse = [fd](FileError error) {
     ::close(fd);
@@ -282,6 +263,49 @@ OpenResult HostFileSystem::open(std::string_view name, Access access, Dispositio
   return OpenResult{std::make_unique<HostFile>(fd, status), FileError{}};
 }
 
+}  // namespace
+
+std::optional<std::string> HostFileSystem::drive_folder(char letter) const {
+  const char upper =
+      letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  const char lower = static_cast<char>(upper - 'A' + 'a');
+  if (auto folder = environment_.get(std::string("MAPMERGE_DRIVE_") + upper);
+      folder && !folder->empty()) {
+    return *folder;
+  }
+  std::string data_home;
+  if (auto xdg = environment_.get("XDG_DATA_HOME"); xdg && !xdg->empty()) {
+    data_home = *xdg;
+  } else if (auto home = environment_.get("HOME"); home && !home->empty()) {
+    data_home = join(*home, ".local/share");
+  } else {
+    return std::nullopt;
+  }
+  return join(data_home, "mapmerge/drives/") + lower;
+}
+
+std::optional<std::string> HostFileSystem::full_name(std::string_view name) {
+  const std::optional<ResolvedName> resolved = resolve_name(name, working_folder());
+  if (!resolved) return std::nullopt;
+  return full_name_of(*resolved);
+}
+
+OpenResult HostFileSystem::open(std::string_view name, Access access, Disposition disposition) {
+  const Located located = locate(*this, name);
+  if (located.error) return OpenResult{nullptr, located.error};
+  return open_path(located.path, access, disposition);
+}
+
+OpenResult HostFileSystem::open_host_path(std::string_view path, Access access,
+                                          Disposition disposition) {
+  // The host would read a name with a NUL in it as the shorter name before
+  // it: another file.
+  if (path.find('\0') != std::string_view::npos) {
+    return OpenResult{nullptr, FileError::made_up(FileErrorKind::invalid_name)};
+  }
+  return open_path(std::string(path), access, disposition);
+}
+
 std::optional<FileIdentity> HostFileSystem::identity_of(std::string_view name) {
   const Located located = locate(*this, name);
   if (located.error) return std::nullopt;
@@ -297,6 +321,27 @@ bool HostFileSystem::names_device(std::string_view name) {
   struct stat status;
   if (::stat(located.path.c_str(), &status) != 0) return false;
   return !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+FolderListing HostFileSystem::list_folder(std::string_view name) {
+  const Located located = locate(*this, name);
+  if (located.error) return FolderListing{{}, located.error};
+  FolderListing listing;
+  const bool listed = for_each_entry(located.path, [&listing](DIR* dir, const dirent& entry) {
+    struct stat status;
+    if (::fstatat(::dirfd(dir), entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode)) return;
+    if (std::optional<std::string> cp932 = utf8_to_cp932(entry.d_name)) {
+      listing.names.push_back(std::move(*cp932));
+    }
+  });
+  if (!listed) {
+    // A folder that is missing is a missing path, whatever holds it.
+    const int error = errno;
+    return FolderListing{{},
+                         error == ENOENT ? FileError{FileErrorKind::path_not_found, ENOENT}
+                                         : FileError::from_errno(error)};
+  }
+  return listing;
 }
 
 }  // namespace platform

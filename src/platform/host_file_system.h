@@ -24,8 +24,10 @@ class HostFileSystem : public FileSystem {
 
   std::optional<std::string> full_name(std::string_view name) override;
   OpenResult open(std::string_view name, Access access, Disposition disposition) override;
+  OpenResult open_host_path(std::string_view path, Access access, Disposition disposition) override;
   std::optional<FileIdentity> identity_of(std::string_view name) override;
   bool names_device(std::string_view name) override;
+  FolderListing list_folder(std::string_view name) override;
 
   // The host folder of a drive letter (either case); nullopt when neither
   // the drive's variable nor XDG_DATA_HOME nor HOME gives one.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -346,6 +347,18 @@ TEST_F(HostFileSystemTest, HostNamesAreAbsoluteHostPaths) {
 
   const std::string working = fs::current_path().string();
   EXPECT_EQ(files_.full_name("a\\b/../c"), working + (working == "/" ? "" : "/") + "a/c");
+}
+
+TEST_F(HostFileSystemTest, ListingGivesTheFilesOfAFolderInCodePage932) {
+  make_file(drive_ / "data" / "map" / "b.txt", "1");
+  make_file(drive_ / "data" / "map" / (std::string(hyo_utf8) + ".stt"), "2");
+  fs::create_directories(drive_ / "data" / "map" / "sub.txt");
+  FolderListing listing = files_.list_folder("D:\\DATA\\map\\");
+  ASSERT_FALSE(listing.error);
+  std::sort(listing.names.begin(), listing.names.end());
+  EXPECT_EQ(listing.names, (std::vector<std::string>{"b.txt", std::string(hyo_cp932) + ".stt"}));
+  EXPECT_EQ(files_.list_folder("d:\\nosuch\\").error.kind, FileErrorKind::path_not_found);
+  EXPECT_EQ(files_.list_folder((drive_ / "data" / "map").string()).names.size(), 2u);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ struct RecordBuffer {
   std::size_t record_end = 0;    // one past its last byte
   std::size_t ahead_position = 0;
   std::uint32_t ahead_count = 0;
+  // The line of the current record, from 1 (0 before the first); a line
+  // that marks the end of the file counts too.
+  std::uint32_t line_number = 0;
 };
 
 enum class Device { window, file };

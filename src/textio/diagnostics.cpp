@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <span>
@@ -45,9 +46,8 @@ void append_to_log(const std::string& log_name, std::string_view text) {
     if (ch == '\n') bytes.push_back('\r');
     bytes.push_back(ch);
   }
-  const std::string name = file_name_from_environment(log_name);
-  platform::OpenResult log =
-      files().open(name, platform::Access::append_only, platform::Disposition::open_or_create);
+  platform::OpenResult log = files().open_host_path(log_name, platform::Access::append_only,
+                                                    platform::Disposition::open_or_create);
   if (log.error) return;
   (void)log.file->write(bytes);
   (void)log.file->close();
@@ -198,6 +198,10 @@ std::string diagnostic_line(MessageCode code, const Connection* connection) {
 }
 
 void abort_with_diagnostic(MessageCode code, Connection* connection) {
+  if (FailureHandler handler = runtime().failure_handler) {
+    handler(code, connection);
+    std::abort();  // a handler never returns
+  }
   show_diagnostic(code, connection, nullptr);
 }
 

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "textio/end_of_run.h"
 #include "textio/message_catalog.h"
+#include "textio/runtime.h"
 #include "textio/test_runtime.h"
 
 namespace textio {
@@ -83,11 +85,11 @@ TEST(AbortWithDiagnostic, TracebackFollowsTheLineFromThePointOfFailure) {
 
 TEST(AbortWithDiagnostic, LogFileGetsTheTextWithCrLfAndTheBoxCanBeLeftOut) {
   TestRuntime rt;
-  rt.files.add_file("d:\\diag.log", "earlier\r\n");
-  rt.environment.set("TIXO_DIAGNOSTIC_LOG_FILE", "d:\\diag.log");
+  rt.files.add_file("/diag.log", "earlier\r\n");
+  rt.environment.set("TIXO_DIAGNOSTIC_LOG_FILE", "/diag.log");
   rt.environment.set("TIXO_DISABLE_DIAGNOSTIC_DISPLAY", "yes");
   EXPECT_EQ(rt.run([] { abort_with_diagnostic(msg::array_bounds); }), 1);
-  EXPECT_EQ(rt.files.contents("d:\\diag.log"),
+  EXPECT_EQ(rt.files.contents("/diag.log"),
             "earlier\r\ntixo: severe (161): Program Exception - array bounds exceeded\r\r\n");
   ASSERT_EQ(rt.window.boxes().size(), 1u);  // only the end-of-run prompt
   EXPECT_TRUE(rt.window.boxes()[0].yes_no);
@@ -95,7 +97,7 @@ TEST(AbortWithDiagnostic, LogFileGetsTheTextWithCrLfAndTheBoxCanBeLeftOut) {
 
 TEST(AbortWithDiagnostic, UnopenableLogIsPassedOver) {
   TestRuntime rt;
-  rt.environment.set("TIXO_DIAGNOSTIC_LOG_FILE", "d:\\no\\such\\folder\\diag.log");
+  rt.environment.set("TIXO_DIAGNOSTIC_LOG_FILE", "/no/such/folder/diag.log");
   EXPECT_EQ(rt.run([] { abort_with_diagnostic(msg::array_bounds); }), 1);
   EXPECT_EQ(rt.message_number(), 161);
 }
@@ -278,6 +280,27 @@ TEST(WindowClosed, BeforeTheEndOfTheRunTheStatusIsOne) {
                    .open("d:\\data\\map\\kept.txt", platform::Access::read_write,
                          platform::Disposition::open_existing)
                    .error);
+}
+
+// A runtime with a failure handler hands the failure over: no box, no end of
+// the run.
+TEST(AbortWithDiagnostic, FailureHandlerTakesTheFailureInstead) {
+  TestRuntime rt;
+  Runtime taking = runtime();
+  taking.failure_handler = [](MessageCode code, const Connection* connection) {
+    throw std::pair<MessageCode, int>(code, connection != nullptr ? connection->unit : 0);
+  };
+  install_runtime(taking);
+  Connection connection;
+  connection.unit = 7;
+  try {
+    abort_with_diagnostic(msg::syntax_error, &connection);
+    ADD_FAILURE() << "abort_with_diagnostic returned";
+  } catch (const std::pair<MessageCode, int>& taken) {
+    EXPECT_EQ(taken.first, msg::syntax_error);
+    EXPECT_EQ(taken.second, 7);
+  }
+  EXPECT_TRUE(rt.window.boxes().empty());
 }
 
 }  // namespace

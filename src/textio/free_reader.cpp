@@ -43,8 +43,17 @@ struct Statement {
 
 Statement st;
 
+// Kept across statements, for the reports of a check of files.
+InputPlace value_place;
+InputPlace statement_end;
+
 [[noreturn]] void fail(MessageCode code) {
   abort_with_diagnostic(code, st.connection);
+}
+
+InputPlace place_of(std::size_t position) {
+  const RecordBuffer& b = st.connection->input;
+  return {b.line_number, position - b.record_start + 1};
 }
 
 const char* record() {
@@ -54,9 +63,24 @@ std::size_t record_end() {
   return st.connection->input.record_end;
 }
 
-void take_record() {
-  if (MessageCode failure = next_record(*st.connection)) fail(failure);
-  st.scan = st.connection->input.record_start;
+// Takes the next record. A failure outside a text value is placed where the
+// input ended: on a line that marks the end, on the line that could not be
+// read, or just past the last line of the file.
+void take_record(bool inside_text = false) {
+  const RecordBuffer& b = st.connection->input;
+  const std::uint32_t line_before = b.line_number;
+  if (MessageCode failure = next_record(*st.connection)) {
+    if (inside_text) fail(failure);
+    if (b.line_number != line_before) {
+      value_place = {b.line_number, 1};
+    } else if (failure != msg::end_of_file) {
+      value_place = {line_before + 1, 1};
+    } else {
+      value_place = line_before == 0 ? InputPlace{1, 1} : place_of(b.record_end);
+    }
+    fail(failure);
+  }
+  st.scan = b.record_start;
 }
 
 bool is_blank(char ch) {
@@ -98,7 +122,7 @@ void scan_delimited_text() {
   start_text();
   for (;;) {
     if (st.scan >= record_end()) {
-      take_record();
+      take_record(true);
       continue;
     }
     const char ch = record()[st.scan];
@@ -349,6 +373,7 @@ void next_value(ItemKind kind) {
       if (p < end) break;
       take_record();
     }
+    value_place = place_of(st.scan);
     const char* data = record();
     const std::size_t end = record_end();
     const char ch = data[st.scan];
@@ -486,7 +511,16 @@ void read_text_item(std::span<char> field) {
 }
 
 void end_free_read() {
+  if (st.connection != nullptr) statement_end = place_of(st.scan);
   st = Statement{};
+}
+
+InputPlace last_value_place() {
+  return value_place;
+}
+
+InputPlace last_statement_end() {
+  return statement_end;
 }
 
 }  // namespace textio

@@ -5,6 +5,7 @@
 // input of the statement.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -24,5 +25,21 @@ void read_integer_item(std::int32_t& item);
 void read_text_item(std::span<char> field);
 // Ends the statement; whatever is left of the record is dropped.
 void end_free_read();
+
+// A place in a unit's input: the line and the byte column in it, both from 1.
+struct InputPlace {
+  std::uint32_t line = 0;
+  std::size_t column = 0;
+  bool operator==(const InputPlace&) const = default;
+};
+
+// Where the value that the reader last looked for begins. After a failure
+// of the record input outside a value: the line it could not take, or, at
+// the end of the file, the place just past the last line.
+InputPlace last_value_place();
+
+// Where the last statement that ended stopped reading: just past its last
+// value, on the line of that value.
+InputPlace last_statement_end();
 
 }  // namespace textio

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -352,6 +353,32 @@ TEST(FileStatementsLongLine, TwentyThousandCharacterLine) {
     v.push_back(9);
     return v;
   }());
+}
+
+// Where values begin and statements stop, in lines and byte columns from 1;
+// the end of the file lies just past the last line.
+TEST(FreeReaderPlaces, ValueStartsStatementEndsAndTheEndOfTheFile) {
+  TestRuntime rt;
+  rt.files.add_file(file_name, "\n  12 x\n\t5,  6 7\r\n");
+  std::int32_t value = 0;
+  const std::optional<int> status = rt.run([&] {
+    connect_unit(7, file_name, Status::text("old"));
+    begin_free_read(7);
+    read_integer_item(value);
+    end_free_read();
+    EXPECT_EQ(last_value_place(), (InputPlace{2, 3}));
+    EXPECT_EQ(last_statement_end(), (InputPlace{2, 5}));
+    begin_free_read(7);
+    read_integer_item(value);
+    read_integer_item(value);
+    end_free_read();
+    EXPECT_EQ(last_value_place(), (InputPlace{3, 6}));
+    EXPECT_EQ(last_statement_end(), (InputPlace{3, 7}));
+    begin_free_read(7);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(rt.message_number(), 24);
+  EXPECT_EQ(last_value_place(), (InputPlace{3, 9}));
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ MessageCode next_record(Connection& c) {
     }
     data = b.bytes.get();
   }
+  ++b.line_number;
 
   // Only the carriage return right before the line feed is part of the
   // line end.

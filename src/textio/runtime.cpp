@@ -1,6 +1,5 @@
 #include "textio/runtime.h"
 
-#include "platform/code_page.h"
 #include "textio/end_of_run.h"
 #include "textio/units.h"
 
@@ -13,7 +12,7 @@ void install_runtime(const Runtime& runtime) {
   reset_units();
   current = runtime;
   reset_end_of_run();
-  current.window->set_close_handler(window_closed);
+  if (current.window != nullptr) current.window->set_close_handler(window_closed);
 }
 
 const Runtime& runtime() {
@@ -25,10 +24,6 @@ platform::TextWindow& window() {
 platform::FileSystem& files() {
   return *current.files;
 }
-std::string file_name_from_environment(const std::string& value) {
-  return platform::utf8_to_cp932(value).value_or(value);
-}
-
 const platform::Environment& environment() {
   return *current.environment;
 }

@@ -8,15 +8,25 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/text_window.h"
+#include "textio/connection.h"
+#include "textio/message_code.h"
 
 namespace textio {
 
+// Takes a failure instead of the diagnostic and the end of the run; it must
+// not return (it throws).
+using FailureHandler = void (*)(MessageCode code, const Connection* connection);
+
 struct Runtime {
+  // May be null when a failure handler is set and no console unit is used.
   platform::TextWindow* window = nullptr;
   platform::FileSystem* files = nullptr;
   const platform::Environment* environment = nullptr;
   // Caption of the end-of-run prompt: the program's base name.
   std::string program_name = "mapmerge";
+  // When set, every failure goes here instead of ending the run: a check of
+  // files gets each file's failure back and goes on with the next file.
+  FailureHandler failure_handler = nullptr;
 };
 
 // Makes the runtime current and installs the window's close handler.
@@ -28,9 +38,5 @@ const Runtime& runtime();
 platform::TextWindow& window();
 platform::FileSystem& files();
 const platform::Environment& environment();
-
-// The file name that an environment variable's value gives: the value is
-// host (UTF-8) text, file names are code page 932.
-std::string file_name_from_environment(const std::string& value);
 
 }  // namespace textio

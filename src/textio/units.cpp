@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/code_page.h"
 #include "textio/diagnostics.h"
 #include "textio/message_code.h"
 #include "textio/runtime.h"
@@ -148,56 +149,9 @@ void make_record_buffer(Connection& c) {
   c.input.capacity = default_block_size;
 }
 
-enum class Use { reading_and_writing, reading };
-
-// Opens a file for reading and writing, or for reading only when it refuses
-// writing (read_only is then set).
-platform::OpenResult open_read_write(const std::string& name, platform::Disposition disposition,
-                                     bool& read_only) {
-  platform::OpenResult opened = files().open(name, platform::Access::read_write, disposition);
-  if (opened.error.kind == FileErrorKind::access_denied ||
-      opened.error.kind == FileErrorKind::write_protected) {
-    platform::OpenResult retry =
-        files().open(name, platform::Access::read_only, platform::Disposition::open_existing);
-    if (!retry.error) {
-      read_only = true;
-      return retry;
-    }
-    // A file that cannot be created for lack of rights stays "access
-    // denied"; any other failure of the retry is the one to report.
-    if (retry.error.kind != FileErrorKind::file_not_found &&
-        retry.error.kind != FileErrorKind::path_not_found) {
-      opened.error = retry.error;
-    }
-  }
-  return opened;
-}
-
-// Connects a unit that is not connected to the file of a resolved name:
-// read and write, or read only when the file refuses writing.
-void open_connection(Connection& c, const std::string& name, int status_code,
-                     Use use = Use::reading_and_writing) {
-  forget(c);
-  c.name = name;
-  c.device = Device::file;
-  if (name.size() > 256) fail_connect(c, msg::file_name_error);
-
-  // Only "old" needs the file to exist; the other statuses open it when it
-  // exists and create it empty when it does not.
-  const auto disposition = status_code == Status::old_code ? platform::Disposition::open_existing
-                                                           : platform::Disposition::open_or_create;
-  platform::OpenResult opened;
-  if (use == Use::reading && files().names_device(name)) {
-    // A pipe or a device held for reading and writing holds its own writing
-    // end, and its reader would wait for an end that never comes; a unit
-    // that only reads takes it for reading only. Opening a pipe may wait for
-    // its writer, so the exit step is not kept waiting for it.
-    opened = files().open(name, platform::Access::read_only, platform::Disposition::open_existing);
-    c.read_only = true;
-  } else {
-    FileOperation operation;
-    opened = open_read_write(name, disposition, c.read_only);
-  }
+// Makes the file of an open the connection's, or ends the run with the
+// message for the open's error.
+void take_opened_file(Connection& c, platform::OpenResult opened) {
   if (opened.error) {
     bool show_system_text = false;
     MessageCode code = open_failure_message(opened.error, show_system_text);
@@ -214,6 +168,96 @@ void open_connection(Connection& c, const std::string& name, int status_code,
   // connection, so that nothing of older, longer contents remains.
   c.cut_after_next_line = c.disk_file;
   make_record_buffer(c);
+}
+
+enum class Use { reading_and_writing, reading };
+
+// Where a connection's file is: a name of this system (drive letters, "\"
+// separators, names matched without regard to case), or a host path from the
+// environment, used byte for byte.
+struct Target {
+  std::string name;
+  bool host_path = false;
+};
+
+platform::OpenResult open_target(const Target& target, platform::Access access,
+                                 platform::Disposition disposition) {
+  if (target.host_path) return files().open_host_path(target.name, access, disposition);
+  return files().open(target.name, access, disposition);
+}
+
+// Opens a file for reading and writing, or for reading only when it refuses
+// writing (read_only is then set).
+platform::OpenResult open_read_write(const Target& target, platform::Disposition disposition,
+                                     bool& read_only) {
+  platform::OpenResult opened = open_target(target, platform::Access::read_write, disposition);
+  if (opened.error.kind == FileErrorKind::access_denied ||
+      opened.error.kind == FileErrorKind::write_protected) {
+    platform::OpenResult retry =
+        open_target(target, platform::Access::read_only, platform::Disposition::open_existing);
+    if (!retry.error) {
+      read_only = true;
+      return retry;
+    }
+    // A file that cannot be created for lack of rights stays "access
+    // denied"; any other failure of the retry is the one to report.
+    if (retry.error.kind != FileErrorKind::file_not_found &&
+        retry.error.kind != FileErrorKind::path_not_found) {
+      opened.error = retry.error;
+    }
+  }
+  return opened;
+}
+
+// Opens the file of a unit that only reads. A pipe or a device held for
+// reading and writing holds its own writing end, and its reader would wait
+// for an end that never comes: such a file is kept as opened for reading
+// only. A disk file is opened again for reading and writing like any other,
+// so that it shares as every connection does.
+platform::OpenResult open_for_reading(const Target& target, platform::Disposition disposition,
+                                      bool& read_only) {
+  platform::OpenResult opened =
+      open_target(target, platform::Access::read_only, platform::Disposition::open_existing);
+  if (!opened.error && !opened.file->is_disk_file()) {
+    read_only = true;
+    return opened;
+  }
+  if (!opened.error) (void)opened.file->close();
+  FileOperation operation;
+  return open_read_write(target, disposition, read_only);
+}
+
+// Connects a unit that is not connected to a file: read and write, or read
+// only when the file refuses writing. `shown_name` is the name diagnostics
+// give.
+void open_connection(Connection& c, const Target& target, const std::string& shown_name,
+                     int status_code, Use use = Use::reading_and_writing) {
+  forget(c);
+  c.name = shown_name;
+  c.device = Device::file;
+  if (!target.host_path && target.name.size() > 256) fail_connect(c, msg::file_name_error);
+
+  // Only "old" needs the file to exist; the other statuses open it when it
+  // exists and create it empty when it does not.
+  const auto disposition = status_code == Status::old_code ? platform::Disposition::open_existing
+                                                           : platform::Disposition::open_or_create;
+  platform::OpenResult opened;
+  if (use == Use::reading) {
+    // Opening a pipe may wait for its writer, so the exit step is not kept
+    // waiting for it.
+    opened = open_for_reading(target, disposition, c.read_only);
+  } else {
+    FileOperation operation;
+    opened = open_read_write(target, disposition, c.read_only);
+  }
+  take_opened_file(c, std::move(opened));
+}
+
+// A host path as diagnostics show it: converted to code page 932, a
+// character that code page lacks shown as "?". Only for display: the file
+// is opened by the path's own bytes.
+std::string shown_host_path(const std::string& path) {
+  return platform::convert_lossy(path, "UTF-8", "CP932", "?").value_or(path);
 }
 
 }  // namespace
@@ -261,7 +305,16 @@ void connect_unit(int unit, std::string_view name_field, Status status) {
     }
     disconnect_unit(unit);
   }
-  open_connection(c, name, status_code);
+  open_connection(c, Target{name}, name, status_code);
+}
+
+void connect_opened_file(int unit, std::string name, platform::OpenResult opened) {
+  Connection& c = slot(unit);
+  disconnect_unit(unit);
+  c.name = std::move(name);
+  c.device = Device::file;
+  c.read_only = true;
+  take_opened_file(c, std::move(opened));
 }
 
 void disconnect_unit(int unit) {
@@ -293,7 +346,7 @@ Connection& connection_for_io(int unit) {
   }
   const char* variable = unit == console_output_unit ? "TIXO_TYPE" : "TIXO_ACCEPT";
   if (std::optional<std::string> value = environment().get(variable)) {
-    open_connection(c, resolved_name(file_name_from_environment(*value)), Status::unknown_code,
+    open_connection(c, Target{*value, true}, shown_host_path(*value), Status::unknown_code,
                     unit == console_input_unit ? Use::reading : Use::reading_and_writing);
     return c;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
@@ -38,6 +39,12 @@ class Status {
 // connected already stays as it is when the name denotes the same file, and
 // is moved to the new file otherwise. Every failure ends the run.
 void connect_unit(int unit, std::string_view name_field, Status status);
+
+// Connects a unit, for reading only, to a file that the caller has opened
+// for reading; `name` is the connected name that diagnostics show. A unit
+// connected already is disconnected first. An open that failed ends the run
+// with the message that connect_unit gives for the same error.
+void connect_opened_file(int unit, std::string name, platform::OpenResult opened);
 
 // Disconnects a unit, keeping its file. Nothing happens when it is not
 // connected.

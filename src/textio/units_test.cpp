@@ -176,21 +176,39 @@ TEST(Disconnect, FailingCloseIsMessage28AfterTheSystemText) {
 
 TEST(ConsoleUnits, RedirectedToFilesByTheEnvironment) {
   TestRuntime rt;
-  rt.files.add_file("d:\\answers.txt", "42\r\n");
-  rt.files.add_file("d:\\console.txt", "an older, longer transcript\r\n");
-  rt.environment.set("TIXO_ACCEPT", "d:\\answers.txt");
-  rt.environment.set("TIXO_TYPE", "d:\\console.txt");
+  rt.files.add_file("/answers.txt", "42\r\n");
+  rt.files.add_file("/console.txt", "an older, longer transcript\r\n");
+  rt.environment.set("TIXO_ACCEPT", "/answers.txt");
+  rt.environment.set("TIXO_TYPE", "/console.txt");
   write_line(console_output_unit, "hello");
-  EXPECT_EQ(rt.files.contents("d:\\console.txt"), " hello\r\n");
+  EXPECT_EQ(rt.files.contents("/console.txt"), " hello\r\n");
   EXPECT_TRUE(rt.window.lines().empty());
-  EXPECT_EQ(connection_for_io(console_input_unit).name, "d:\\answers.txt");
+  EXPECT_EQ(connection_for_io(console_input_unit).name, "/answers.txt");
 }
 
 TEST(ConsoleUnits, RedirectionToAMissingFileCreatesIt) {
   TestRuntime rt;
-  rt.environment.set("TIXO_TYPE", "d:\\new.txt");
+  rt.environment.set("TIXO_TYPE", "/new.txt");
   write_line(console_output_unit, "a");
-  EXPECT_EQ(rt.files.contents("d:\\new.txt"), " a\r\n");
+  EXPECT_EQ(rt.files.contents("/new.txt"), " a\r\n");
+}
+
+// A value that looks like a drive name is a host path all the same: a file
+// of that name in the working folder, not a file on drive d:.
+TEST(ConsoleUnits, RedirectionValueIsAHostPathEvenWhenItLooksLikeADriveName) {
+  TestRuntime rt;
+  rt.files.add_file("d:\\console.txt", "kept\r\n");
+  rt.environment.set("TIXO_TYPE", "d:\\console.txt");
+  write_line(console_output_unit, "a");
+  EXPECT_EQ(rt.files.contents("d:\\console.txt"), "kept\r\n");
+  EXPECT_EQ(connection_for_io(console_output_unit).name, "d:\\console.txt");
+  disconnect_unit(console_output_unit);
+  platform::OpenResult written = rt.files.open_host_path(
+      "/d:\\console.txt", platform::Access::read_only, platform::Disposition::open_existing);
+  ASSERT_FALSE(written.error);
+  char bytes[16];
+  EXPECT_EQ(written.file->read(bytes).count, 4u);
+  EXPECT_EQ(std::string_view(bytes, 4), " a\r\n");
 }
 
 TEST(ExitStep, DisconnectsFilesAndLeavesTheWindowUnits) {

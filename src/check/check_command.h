@@ -1,0 +1,47 @@
+// `mapmerge --check [--kind=txt|stt] [FILE...]`: reports, for each
+// measurement file, whether a merge would take it, and where the value lies
+// that would end the merge, in lines an editor understands
+// ("PATH:LINE:COLUMN: error: TEXT (NN)"). Nothing is asked, nothing is
+// changed; the output is UTF-8.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/environment.h"
+#include "platform/host_file_system.h"
+
+namespace check {
+
+struct CommandResult {
+  int exit_status = 0;  // 0 every file would merge, 1 one would not, 2 a wrong command line
+  std::string output;   // the report, for standard output
+  std::string errors;   // a usage error, for standard error
+};
+
+// Where files are looked for without FILE arguments.
+struct DataFolder {
+  std::string name;                      // the data folder, "d:\data\map\"
+  std::optional<std::string> host_path;  // its host folder, when drive d: has one
+};
+
+// Runs the check with the arguments that follow "--check". FILE arguments
+// are host paths, used byte for byte; without them, the *.txt and *.stt
+// files of the data folder are checked in name order.
+CommandResult run_check_command(std::span<const std::string_view> arguments,
+                                platform::FileSystem& files,
+                                const platform::Environment& environment,
+                                const DataFolder& data_folder);
+
+// The whole of `mapmerge --check ...` (argv[1] is "--check"): writes the
+// report to standard output and a usage error to standard error, and
+// returns the exit status (1 also when the report cannot be written).
+int check_main(int argc, char** argv, platform::HostFileSystem& files,
+               const platform::Environment& environment);
+
+// The usage line of the check.
+inline constexpr std::string_view check_usage = "mapmerge --check [--kind=txt|stt] [FILE...]";
+
+}  // namespace check

@@ -1,0 +1,242 @@
+#include "check/file_check.h"
+
+#include <string_view>
+#include <utility>
+
+#include "datafiles/measurement_file.h"
+#include "dialog/record_store.h"
+#include "textio/message_catalog.h"
+#include "textio/record_input.h"
+#include "textio/runtime.h"
+#include "textio/units.h"
+
+namespace check {
+namespace {
+
+using datafiles::measurement_unit;
+using textio::InputPlace;
+
+// A failure of the text I/O layer or of the stores, taken back as a value.
+struct Failure {
+  textio::MessageCode code;
+};
+
+[[noreturn]] void throw_failure(textio::MessageCode code, const textio::Connection*) {
+  throw Failure{code};
+}
+
+// The message text of a failure without unit and file, and its number.
+std::string message_text(textio::MessageCode code) {
+  std::string_view text = textio::message_template(code);
+  for (std::string_view end : {std::string_view(", unit "), std::string_view("\r\n")}) {
+    const std::size_t at = text.find(end);
+    if (at != std::string_view::npos) text = text.substr(0, at);
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  return std::string(text) + " (" + std::to_string(textio::message_number(code)) + ")";
+}
+
+Finding warning(InputPlace place, std::string text) {
+  return Finding{false, place, std::move(text), {}};
+}
+
+// What is being read, for the place and the structure of a failure.
+struct Stage {
+  enum class Part { open, count, time, channel, close } part = Part::open;
+  std::int32_t record = 0;
+  int channel = 0;
+};
+
+// Reads one file as the merge does and notes what it finds.
+class FileReading {
+ public:
+  explicit FileReading(FileResult& result) : result_(result) {}
+
+  // Connects unit 7 to the opened file and reads the whole file; false, with
+  // the error noted, at the first failure.
+  bool read(const std::string& shown_name, platform::OpenResult opened) {
+    try {
+      textio::connect_opened_file(measurement_unit, shown_name, std::move(opened));
+      read_records();
+      note_values_left_over();
+      stage_.part = Stage::Part::close;
+      textio::disconnect_unit(measurement_unit);
+      return true;
+    } catch (const Failure& failure) {
+      note_failure(failure.code);
+      tear_down();
+      return false;
+    }
+  }
+
+  // Where record r's time value begins (r from 1, as read).
+  InputPlace time_place(std::int32_t r) const {
+    return time_places_.at(static_cast<std::size_t>(r - 1));
+  }
+
+ private:
+  void read_records() {
+    stage_.part = Stage::Part::count;
+    std::int32_t& count = result_.record_count;
+    datafiles::read_record_count(count);
+    count_place_ = textio::last_value_place();
+    if (count <= 0) {
+      result_.findings.push_back(
+          warning(count_place_, "count " + std::to_string(count) +
+                                    ": the file adds no records, yet takes a place on the time "
+                                    "axis"));
+    }
+    std::size_t order_warning = 0;  // index of the first time-order warning, 0 when none
+    int more_out_of_order = 0;
+    for (std::int32_t r = 1; r <= count; ++r) {
+      stage_ = {Stage::Part::time, r, 0};
+      datafiles::read_time_value(dialog::file_time(r));
+      time_places_.push_back(textio::last_value_place());
+      if (r > 1 && dialog::file_time(r) <= dialog::file_time(r - 1)) {
+        if (order_warning != 0) {
+          ++more_out_of_order;
+        } else {
+          order_warning = result_.findings.size() + 1;
+          result_.findings.push_back(
+              warning(time_places_.back(), "time value " + std::to_string(dialog::file_time(r)) +
+                                               " of record " + std::to_string(r) +
+                                               " is not greater than the one before (" +
+                                               std::to_string(dialog::file_time(r - 1)) + ")"));
+        }
+      }
+      stage_ = {Stage::Part::channel, r, 1};
+      datafiles::read_channel_values([this, r](int channel) -> std::int32_t& {
+        stage_.channel = channel;
+        return dialog::file_value(channel, r);
+      });
+    }
+    if (more_out_of_order > 0) {
+      result_.findings[order_warning - 1].text +=
+          "; " + std::to_string(more_out_of_order) +
+          (more_out_of_order == 1 ? " later record likewise" : " later records likewise");
+    }
+  }
+
+  // Anything but blanks and commas after the last value read: the rest of
+  // its line and every line up to the end of the file (or a line that marks
+  // the end). The merge never reads it.
+  void note_values_left_over() {
+    textio::Connection& unit = textio::connection_for_io(measurement_unit);
+    std::size_t from = textio::last_statement_end().column - 1;
+    for (;;) {
+      const std::string_view line = textio::current_record(unit);
+      for (std::size_t i = from; i < line.size(); ++i) {
+        if (line[i] == ' ' || line[i] == '\t' || line[i] == ',') continue;
+        const std::int32_t count = result_.record_count;
+        result_.findings.push_back(warning(
+            {unit.input.line_number, i + 1},
+            count > 0
+                ? "values after the last record (" + std::to_string(count) + ") are never read"
+                : "values after the count are never read"));
+        return;
+      }
+      if (textio::next_record(unit) != 0) return;
+      from = 0;
+    }
+  }
+
+  void note_failure(textio::MessageCode code) {
+    Finding error{true, textio::last_value_place(), message_text(code), {}};
+    const std::string record = "record " + std::to_string(stage_.record);
+    switch (stage_.part) {
+      case Stage::Part::open:
+      case Stage::Part::close:
+        error.place.reset();
+        break;
+      case Stage::Part::count:
+        error.where = "at the count";
+        break;
+      case Stage::Part::time:
+        if (code == textio::msg::array_bounds) {
+          error.place = count_place_;
+          error.where = "at the count, " + std::to_string(result_.record_count) + ": " + record +
+                        " is more than the " + std::to_string(dialog::file_capacity) +
+                        " records a file may hold";
+        } else {
+          error.where = "at " + record + "'s time value";
+        }
+        break;
+      case Stage::Part::channel:
+        error.where = "at " + record + "'s channel " + std::to_string(stage_.channel);
+        break;
+    }
+    result_.message = textio::message_number(code);
+    result_.findings.push_back(std::move(error));
+  }
+
+  // After a failure the unit is disconnected, so that the next file starts
+  // clean; a failing close changes nothing more.
+  static void tear_down() {
+    try {
+      textio::disconnect_unit(measurement_unit);
+    } catch (const Failure&) {
+    }
+  }
+
+  FileResult& result_;
+  Stage stage_;
+  InputPlace count_place_;
+  std::vector<InputPlace> time_places_;
+};
+
+}  // namespace
+
+ListCheck::ListCheck(platform::FileSystem& files, const platform::Environment& environment) {
+  textio::Runtime runtime;
+  runtime.files = &files;
+  runtime.environment = &environment;
+  runtime.failure_handler = throw_failure;
+  textio::install_runtime(runtime);
+}
+
+ListCheck::~ListCheck() {
+  textio::reset_units();
+}
+
+FileResult ListCheck::check_next(const std::string& shown_name, platform::OpenResult opened) {
+  ++position_;
+  FileResult result;
+  if (opened.file) {
+    const platform::FileIdentity identity = opened.file->identity();
+    for (const Seen& earlier : seen_) {
+      if (earlier.identity == identity) {
+        result.findings.push_back(warning({1, 1}, "the same file as " + earlier.shown_name));
+        break;
+      }
+    }
+    seen_.push_back({identity, shown_name});
+  }
+
+  FileReading reading(result);
+  if (!reading.read(shown_name, std::move(opened))) return result;
+  const std::int32_t count = result.record_count;
+  if (count <= 0) return result;
+
+  result.first_time = dialog::file_time(1);
+  result.last_time = dialog::file_time(count);
+  result.first_merged_time = dialog::shifted_time(position_, result.first_time);
+  total_records_ += count;
+  if (merge_full_) return result;
+  const std::int32_t before = merged_count_;
+  try {
+    dialog::append_file_records(position_, count, merged_count_);
+  } catch (const Failure& failure) {
+    // The record that would be number 1001 of the merge.
+    merge_full_ = true;
+    const std::int32_t r = merged_count_ - before;
+    result.message = textio::message_number(failure.code);
+    result.findings.push_back({true, reading.time_place(r), message_text(failure.code),
+                               "at record " + std::to_string(r) + ": it would be record " +
+                                   std::to_string(merged_count_) +
+                                   " of the merge, which holds at most " +
+                                   std::to_string(dialog::merged_capacity)});
+  }
+  return result;
+}
+
+}  // namespace check

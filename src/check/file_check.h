@@ -1,0 +1,75 @@
+// Checking a list of measurement files without merging them: each file is
+// read into the per-file store with the read statements of the merge, and
+// appended to the merged store as the file at its position in the list, so
+// that a file fails here exactly when a merge of it fails, with the same
+// message. Files are only read: nothing is changed, created or locked for
+// writing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "textio/free_reader.h"
+
+namespace check {
+
+// One problem of a file: an error (the merge's failure) or a warning (what
+// merges but is probably a mistake).
+struct Finding {
+  bool error = false;
+  // The line and byte column of the value concerned; none when the file
+  // could not be opened or closed.
+  std::optional<textio::InputPlace> place;
+  // For an error the merge's message text without unit and file, followed
+  // by its number: "list-directed I/O syntax error (59)".
+  std::string text;
+  // For an error, where in the file's structure it lies: "at the count",
+  // "at record 3's time value", "at record 3's channel 17".
+  std::string where;
+};
+
+struct FileResult {
+  std::vector<Finding> findings;  // in the order found
+  int message = 0;                // the error's message number; 0 when the file merges
+  std::int32_t record_count = 0;
+  // For a file that merges with at least one record: its first and last
+  // time values, and the first one as the merge gives it at this position.
+  std::int32_t first_time = 0;
+  std::int32_t last_time = 0;
+  std::int32_t first_merged_time = 0;
+};
+
+// Checks the files of one list in order. Installs a text I/O runtime of its
+// own on the file system and the environment for its lifetime, in which
+// every failure comes back to it instead of ending the run.
+class ListCheck {
+ public:
+  ListCheck(platform::FileSystem& files, const platform::Environment& environment);
+  ~ListCheck();
+  ListCheck(const ListCheck&) = delete;
+  ListCheck& operator=(const ListCheck&) = delete;
+
+  // Checks the next file of the list, which the caller opened for reading
+  // (or failed to open); `shown_name` names it in the findings.
+  FileResult check_next(const std::string& shown_name, platform::OpenResult opened);
+
+  // Records of the files that merge, in all (the merge holds at most 1000).
+  std::int64_t total_records() const { return total_records_; }
+
+ private:
+  int position_ = 0;  // of the last file checked, from 1
+  std::int32_t merged_count_ = 0;
+  bool merge_full_ = false;  // a file has brought more records than the merge holds
+  std::int64_t total_records_ = 0;
+  struct Seen {
+    platform::FileIdentity identity;
+    std::string shown_name;
+  };
+  std::vector<Seen> seen_;
+};
+
+}  // namespace check
