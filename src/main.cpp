@@ -6,8 +6,8 @@
 #include <string_view>
 #include <thread>
 
-#include "command_line.h"
 #include "check/check_command.h"
+#include "command_line.h"
 #include "dialog/merge_dialog.h"
 #include "platform/default_drive.h"
 #include "platform/environment.h"

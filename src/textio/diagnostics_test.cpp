@@ -123,8 +123,8 @@ TEST(AbortWithDiagnostic, WithoutItsBufferTheLineAloneThenTheNumberAlone) {
   for (const auto& c : cases) {
     TestRuntime rt;
     rt.environment.set("TIXO_DISABLE_STACK_TRACE", "0");
-    rt.files.add_file("d:\\diag.log", "");
-    rt.environment.set("TIXO_DIAGNOSTIC_LOG_FILE", "d:\\diag.log");
+    rt.files.add_file("/diag.log", "");
+    rt.environment.set("TIXO_DIAGNOSTIC_LOG_FILE", "/diag.log");
     set_diagnostic_buffer_source(c.source);
     EXPECT_EQ(rt.run([] { connect_unit(7, "d:\\data\\map\\x.txt", Status::text("old")); }), 1);
     set_diagnostic_buffer_source(nullptr);
@@ -140,7 +140,7 @@ TEST(AbortWithDiagnostic, WithoutItsBufferTheLineAloneThenTheNumberAlone) {
          at = logged.find('\n', at + 2)) {
       logged.insert(at, "\r");
     }
-    EXPECT_EQ(rt.files.contents("d:\\diag.log"), logged);
+    EXPECT_EQ(rt.files.contents("/diag.log"), logged);
   }
 }
 

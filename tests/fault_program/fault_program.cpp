@@ -99,6 +99,13 @@ class FaultingFiles final : public platform::FileSystem {
     return host_.identity_of(name);
   }
   bool names_device(std::string_view name) override { return host_.names_device(name); }
+  platform::OpenResult open_host_path(std::string_view path, platform::Access access,
+                                      platform::Disposition disposition) override {
+    return host_.open_host_path(path, access, disposition);
+  }
+  platform::FolderListing list_folder(std::string_view name) override {
+    return host_.list_folder(name);
+  }
 
   static inline bool armed = false;
 
