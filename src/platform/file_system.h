@@ -87,10 +87,6 @@ class FileSystem {
   // The identity of an existing file, found without opening it for any
   // access; nullopt when there is no such file.
   virtual std::optional<FileIdentity> identity_of(std::string_view name) = 0;
-
-  // Whether the name denotes an existing file that is no disk file: a
-  // device or a pipe.
-  virtual bool names_device(std::string_view name) = 0;
 };
 
 }  // namespace platform

@@ -110,7 +110,9 @@ const HostPathCase host_path_cases[] = {
     {"ColonIsAnOrdinaryCharacter", {}, "", "x:y.txt"},
     {"QuestionMarkIsAnOrdinaryCharacter", {}, "", "why?.txt"},
     // A cut would name another file.
-    {"LongPathIsNotCut", {long_folder}, long_folder + "/" + long_name.substr(0, 40),
+    {"LongPathIsNotCut",
+     {long_folder},
+     long_folder + "/" + long_name.substr(0, 40),
      long_folder + "/" + long_name},
 };
 
@@ -162,9 +164,9 @@ TEST_P(HostPathTest, UnusablePathsGiveTheirErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(files.open_host_path(c.path, Access::read_write, Disposition::open_or_create)
-                  .error.kind,
-              c.kind);
+    EXPECT_EQ(
+        files.open_host_path(c.path, Access::read_write, Disposition::open_or_create).error.kind,
+        c.kind);
   }
 }
 

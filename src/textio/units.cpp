@@ -137,8 +137,6 @@ void make_record_buffer(Connection& c) {
   c.input.capacity = default_block_size;
 }
 
-enum class Use { reading_and_writing, reading };
-
 // Where a connection's file is: a name of this system (drive letters, "\"
 // separators, names matched without regard to case), or a host path from the
 // environment, used byte for byte.
@@ -264,7 +262,7 @@ int Status::resolve() const {
   return 0;
 }
 
-void connect_unit(int unit, std::string_view name_field, Status status) {
+void connect_unit(int unit, std::string_view name_field, Status status, Use use) {
   Connection& c = slot(unit);
   const std::string name = resolved_name(name_field);
   const int status_code = status.resolve();
@@ -287,7 +285,7 @@ void connect_unit(int unit, std::string_view name_field, Status status) {
     }
     disconnect_unit(unit);
   }
-  open_connection(c, Target{name}, name, status_code);
+  open_connection(c, Target{name}, name, status_code, use);
 }
 
 void disconnect_unit(int unit) {

@@ -33,11 +33,18 @@ class Status {
   int code_;
 };
 
+// What a unit is connected for. A disk file is opened for reading and
+// writing either way (so it shares as every connection does); a pipe or a
+// device that a unit only reads is opened for reading only, so that its end
+// is seen when its writer closes it.
+enum class Use { reading_and_writing, reading };
+
 // Connects a unit to the file named by a name field (leading blanks, trailing
 // blanks and NULs do not count; a NUL inside ends the name). A unit that is
 // connected already stays as it is when the name denotes the same file, and
 // is moved to the new file otherwise. Every failure ends the run.
-void connect_unit(int unit, std::string_view name_field, Status status);
+void connect_unit(int unit, std::string_view name_field, Status status,
+                  Use use = Use::reading_and_writing);
 
 // Disconnects a unit, keeping its file. Nothing happens when it is not
 // connected.
