@@ -55,14 +55,26 @@ void disconnect_unit(int unit);
 Connection& connection_for_io(int unit);
 
 // Device operations. Each returns the system's error, if any.
+//
+// A line goes to its file in one write; the first line written through a
+// disk connection marked cut_after_next_line also cuts the file after it.
+// The ending of the process never falls between the two, nor inside the
+// write (stop_line_writes).
 platform::FileError device_write_line(Connection& connection, std::string_view line);
 platform::ReadResult device_read(Connection& connection, std::span<char> into);
-platform::FileError device_truncate(Connection& connection);
 
-// The exit step's part: disconnects every unit still connected to a file.
-// On the window thread (from_window_thread) failures are ignored; on the
-// dialog thread a failure ends the run with its diagnostic.
-void disconnect_all_files(bool from_window_thread);
+// The exit step's part, on the dialog thread: disconnects every unit still
+// connected to a file; a failure ends the run with its diagnostic.
+void disconnect_all_files();
+
+// The exit step's part when the window is closed, on any thread. No line
+// write starts after this, and one in progress on another thread is waited
+// for, a short while at most (a pipe nobody reads may never take it). Then,
+// on the thread that uses the units, every file still connected is closed,
+// failures ignored; on another thread the files are left to the end of the
+// process, which closes them and releases their locks, so that the
+// connection table stays the dialog thread's alone.
+void end_file_use();
 
 // Forgets every connection (a new runtime was installed).
 void reset_units();
