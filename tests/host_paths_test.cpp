@@ -100,9 +100,10 @@ TEST_P(e2eHostPath, DiagnosticsAreLoggedInThatFile) {
   expect_bystander_kept(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, e2eHostPath, ::testing::ValuesIn(host_path_cases),
-    [](const ::testing::TestParamInfo<HostPathCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Paths, e2eHostPath, ::testing::ValuesIn(host_path_cases),
+                         [](const ::testing::TestParamInfo<HostPathCase>& info) {
+                           return info.param.label;
+                         });
 
 // Diagnostics show the path in code page 932, "?" for a character it lacks.
 TEST(e2eHostPaths, DiagnosticShowsThePathConvertedForDisplay) {
