@@ -1,8 +1,8 @@
 // End-to-end runs with something else going on at the same time: FIFOs fed
 // in pieces or closed early, a second run of the program, signals that close
 // the window while the merged file is being written.
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,8 +45,8 @@ TEST(e2eFifos, MeasurementFifoWhoseWriterClosesEarlyFailsWith24) {
     writer.write("2\r\n1\r\n5 6 7\r\n");
   }
   const RunResult result = run.finish(pid);
-  EXPECT_TRUE(
-      failed_with(result, logged_diagnostic(24, "end-of-file during read", 7, "d:\\data\\map\\a.txt")));
+  EXPECT_TRUE(failed_with(
+      result, logged_diagnostic(24, "end-of-file during read", 7, "d:\\data\\map\\a.txt")));
 }
 
 // A writer that pauses inside a number: the number is still one value.
@@ -125,7 +125,8 @@ TEST(e2eTwoRuns, MeasurementFileHeldByAnotherRunFailsWith30) {
   second.answers({"1", "1", "out", "held"});
   const RunResult result =
       second.run({.environment = {{"MAPMERGE_DRIVE_D", first.run().drive().string()}}});
-  EXPECT_TRUE(failed_with(result, logged_diagnostic(30, "open failure", 7, "d:\\data\\map\\held.txt")));
+  EXPECT_TRUE(
+      failed_with(result, logged_diagnostic(30, "open failure", 7, "d:\\data\\map\\held.txt")));
   EXPECT_EQ(first.end().exit_status, 1);
 }
 
@@ -159,11 +160,12 @@ struct ThousandRecords {
     }
     answers.push_back("1");
     merged = merged_layout(joined(shifted_files));
-    transcript.confirm(full_name("out", txt_extension)).written(full_name("out", txt_extension), 1000);
+    transcript.confirm(full_name("out", txt_extension))
+        .written(full_name("out", txt_extension), 1000);
   }
   std::vector<std::string> answers;
   Transcript transcript;  // the console up to the reports before the writing
-  std::string merged;  // the whole merged file
+  std::string merged;     // the whole merged file
 };
 
 // SIGHUP while the merged file is being written ends the process with status
