@@ -12,6 +12,7 @@
 #include "platform/default_drive.h"
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
+#include "platform/standard_descriptors.h"
 #include "platform/terminal_window.h"
 #include "platform/window_thread.h"
 #include "textio/diagnostics.h"
@@ -40,6 +41,7 @@ std::string base_name(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!platform::ensure_standard_descriptors()) return 1;
   static platform::HostEnvironment environment;
   static platform::HostFileSystem files(environment);
 

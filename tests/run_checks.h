@@ -47,9 +47,16 @@ inline ::testing::AssertionResult same_bytes(const std::string& actual,
          << "\n  expected: " << escaped(expected.substr(from, 120));
 }
 
+// A sanitizer of a sanitizer build reported on standard error.
+inline bool sanitizer_reported(const RunResult& result) {
+  return result.errors.find("Sanitizer") != std::string::npos ||
+         result.errors.find("runtime error:") != std::string::npos;
+}
+
 // The run ended by itself with exit status 0 and logged no diagnostic.
 inline ::testing::AssertionResult succeeded(const RunResult& result) {
   if (result.timed_out) return ::testing::AssertionFailure() << "the run hung and was killed";
+  if (sanitizer_reported(result)) return ::testing::AssertionFailure() << result.errors;
   if (result.signal != 0) {
     return ::testing::AssertionFailure() << "the run ended by signal " << result.signal;
   }
@@ -64,6 +71,7 @@ inline ::testing::AssertionResult succeeded(const RunResult& result) {
 // The run ended by itself with exit status 1 after logging exactly this text.
 inline ::testing::AssertionResult failed_with(const RunResult& result, const std::string& logged) {
   if (result.timed_out) return ::testing::AssertionFailure() << "the run hung and was killed";
+  if (sanitizer_reported(result)) return ::testing::AssertionFailure() << result.errors;
   if (result.signal != 0) {
     return ::testing::AssertionFailure() << "the run ended by signal " << result.signal;
   }

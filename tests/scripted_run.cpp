@@ -110,12 +110,12 @@ bool ScriptedRun::data_file_exists(std::string_view name) const {
   return fs::exists(data_folder() / name);
 }
 
-RunResult ScriptedRun::run(const RunOptions& options) const {
+int ScriptedRun::start(const RunOptions& options) const {
   const char* binary = std::getenv("MAPMERGE_BINARY");
   if (binary == nullptr || *binary == '\0') {
     throw std::runtime_error("MAPMERGE_BINARY names no program");
   }
-  const fs::path console = root_ / "console.txt";
+  const fs::path console = console_path();
   const fs::path diag = root_ / "diag.log";
   const fs::path window = root_ / "stdout.txt";
   const fs::path errors = root_ / "stderr.txt";
@@ -162,6 +162,7 @@ RunResult ScriptedRun::run(const RunOptions& options) const {
                                    0644);
   posix_spawn_file_actions_addopen(actions.get(), 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
+  for (int fd : options.closed_descriptors) posix_spawn_file_actions_addclose(actions.get(), fd);
   posix_spawn_file_actions_addchdir_np(actions.get(), root_.c_str());
   SpawnAttributes attributes;
   sigset_t no_signals;
@@ -180,7 +181,10 @@ RunResult ScriptedRun::run(const RunOptions& options) const {
     errno = error;
     throw system_error("cannot start " + program);
   }
+  return pid;
+}
 
+RunResult ScriptedRun::finish(int pid) const {
   RunResult result;
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + time_limit;
@@ -200,11 +204,12 @@ RunResult ScriptedRun::run(const RunOptions& options) const {
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
 
-  result.console = read_file(console);
+  const fs::path diag = root_ / "diag.log";
+  result.console = read_file(console_path());
   result.diag_written = fs::exists(diag);
   result.diag = read_file(diag);
-  result.window = read_file(window);
-  result.errors = read_file(errors);
+  result.window = read_file(root_ / "stdout.txt");
+  result.errors = read_file(root_ / "stderr.txt");
   return result;
 }
 

@@ -42,6 +42,8 @@ struct RunOptions {
   std::string standard_output{};
   // The program to run instead of mapmerge: one built beside it, by name.
   std::string program = {};
+  // Descriptors among 0, 1 and 2 that the program starts without.
+  std::vector<int> closed_descriptors = {};
 };
 
 struct RunResult {
@@ -68,6 +70,8 @@ class ScriptedRun {
   std::filesystem::path drive() const { return root_ / "drive"; }
   std::filesystem::path data_folder() const { return drive() / "data" / "map"; }
   std::filesystem::path answers_path() const { return root_ / "answers.txt"; }
+  // The console file (TIXO_TYPE) of a run that does not name another.
+  std::filesystem::path console_path() const { return root_ / "console.txt"; }
   // The folder that XDG_DATA_HOME names in the run's environment.
   std::filesystem::path xdg_data_home() const { return root_ / "xdg"; }
 
@@ -90,7 +94,12 @@ class ScriptedRun {
   // Runs the program from MAPMERGE_BINARY (or the one the options name,
   // from the same folder) with this run's files and waits for it, at most
   // the time limit.
-  RunResult run(const RunOptions& options = {}) const;
+  RunResult run(const RunOptions& options = {}) const { return finish(start(options)); }
+
+  // Starts the program as run() does and returns its process id at once;
+  // finish() waits for it and collects the outcome.
+  int start(const RunOptions& options = {}) const;
+  RunResult finish(int pid) const;
 
  private:
   std::filesystem::path root_;

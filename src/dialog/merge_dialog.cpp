@@ -83,7 +83,8 @@ void merge_one_file() {
   // Reported as read before it is even opened: the operator sees the name
   // of a file that fails to open or to read.
   show(view(source_name), texts::reported_read);
-  textio::connect_unit(datafiles::measurement_unit, view(source_name), textio::Status::text("old"));
+  textio::connect_unit(datafiles::measurement_unit, view(source_name), textio::Status::text("old"),
+                       textio::Use::reading);
   datafiles::read_record_count(record_count);
   show_count(record_count);
   for (record_index = 1; record_index <= record_count; ++record_index) {

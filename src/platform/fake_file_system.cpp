@@ -15,6 +15,8 @@ struct FakeFileSystem::Data {
   int read_write_opens = 0;
   int read_only_opens = 0;
   std::size_t read_size = 0;  // 0: no limit
+  bool pipe = false;
+  std::vector<std::size_t> piece_ends;  // of a pipe: where each piece ends
   std::map<Operation, FileError> failures;
 
   // The injected failure of `operation`, used up by asking.
@@ -66,6 +68,11 @@ class FakeFile final : public File {
     const std::string& bytes = data_->bytes;
     std::size_t count = into.size();
     if (data_->read_size != 0) count = std::min(count, data_->read_size);
+    if (data_->pipe) {
+      const auto piece_end =
+          std::upper_bound(data_->piece_ends.begin(), data_->piece_ends.end(), position_);
+      if (piece_end != data_->piece_ends.end()) count = std::min(count, *piece_end - position_);
+    }
     count = position_ < bytes.size() ? std::min(count, bytes.size() - position_) : 0;
     std::copy_n(bytes.data() + position_, count, into.data());
     position_ += count;
@@ -90,7 +97,7 @@ class FakeFile final : public File {
     return FileError{};
   }
 
-  bool is_disk_file() const override { return true; }
+  bool is_disk_file() const override { return !data_->pipe; }
   FileIdentity identity() const override { return FileIdentity{fake_device, data_->inode}; }
 
   FileError close() override {
@@ -245,6 +252,19 @@ void FakeFileSystem::fail_next(std::string_view name, Operation operation, FileE
   file->failures[operation] = error;
 }
 
+void FakeFileSystem::add_pipe(std::string_view name, const std::vector<std::string>& pieces) {
+  std::string bytes;
+  std::vector<std::size_t> piece_ends;
+  for (const std::string& piece : pieces) {
+    bytes += piece;
+    piece_ends.push_back(bytes.size());
+  }
+  add_file(name, bytes);
+  const std::shared_ptr<Data> file = existing_file(name);
+  file->pipe = true;
+  file->piece_ends = std::move(piece_ends);
+}
+
 void FakeFileSystem::set_read_size(std::string_view name, std::size_t count) {
   const std::shared_ptr<Data> file = existing_file(name);
   if (!file) throw std::invalid_argument("FakeFileSystem: no such file: " + std::string(name));
@@ -302,8 +322,9 @@ OpenResult FakeFileSystem::open_resolved(const ResolvedName& resolved, bool exac
 
   const Data& data = *node->file;
   const bool conflict =
-      (access == Access::read_write && data.read_write_opens + data.read_only_opens > 0) ||
-      (access == Access::read_only && data.read_write_opens > 0);
+      !data.pipe &&
+      ((access == Access::read_write && data.read_write_opens + data.read_only_opens > 0) ||
+       (access == Access::read_only && data.read_write_opens > 0));
   if (conflict) return OpenResult{nullptr, FileError::made_up(FileErrorKind::sharing_violation)};
   return OpenResult{std::make_unique<FakeFile>(node->file, access), FileError{}};
 }
@@ -312,10 +333,6 @@ std::optional<FileIdentity> FakeFileSystem::identity_of(std::string_view name) {
   const std::shared_ptr<Data> file = existing_file(name);
   if (!file) return std::nullopt;
   return FileIdentity{fake_device, file->inode};
-}
-
-bool FakeFileSystem::names_device(std::string_view) {
-  return false;  // every file kept here is a disk file
 }
 
 FolderListing FakeFileSystem::list_folder(std::string_view name) {

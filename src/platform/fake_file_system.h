@@ -8,8 +8,9 @@
 //
 // Opens share as on the host: a read-write open conflicts with any other
 // read-write or read-only open of the file, a read-only open with a
-// read-write one; append-only opens take part in neither. A read-only file
-// refuses read-write and append-only opens as access denied.
+// read-write one; append-only opens take part in neither, and pipes are
+// shared freely. A read-only file refuses read-write and append-only opens as
+// access denied.
 #pragma once
 
 #include <cstddef>
@@ -53,12 +54,15 @@ class FakeFileSystem : public FileSystem {
   // Makes every read of an existing file return at most `count` bytes (0
   // lifts the limit), as a pipe or a slow device may.
   void set_read_size(std::string_view name, std::size_t count);
+  // Adds a pipe (with the folders on its way) that delivers these pieces in
+  // turn, at most one piece per read, and then its end. A pipe is no disk
+  // file and is shared freely.
+  void add_pipe(std::string_view name, const std::vector<std::string>& pieces);
 
   std::optional<std::string> full_name(std::string_view name) override;
   OpenResult open(std::string_view name, Access access, Disposition disposition) override;
   OpenResult open_host_path(std::string_view path, Access access, Disposition disposition) override;
   std::optional<FileIdentity> identity_of(std::string_view name) override;
-  bool names_device(std::string_view name) override;
   FolderListing list_folder(std::string_view name) override;
 
   struct Data;  // one file's contents and state, shared with its handles

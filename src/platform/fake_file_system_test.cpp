@@ -150,6 +150,22 @@ TEST(FakeFileSystem, ShortReadSizeLimitsEveryRead) {
   EXPECT_EQ(got, "abcdefg");
 }
 
+TEST(FakeFileSystem, PipeDeliversItsPiecesOneReadEachAndSharesFreely) {
+  FakeFileSystem files;
+  files.add_pipe("d:\\p", {"ab", "cde", "f"});
+  OpenResult writer = files.open("d:\\p", Access::read_write, Disposition::open_existing);
+  ASSERT_FALSE(writer.error);
+  EXPECT_FALSE(writer.file->is_disk_file());
+  OpenResult opened = files.open("d:\\p", Access::read_only, Disposition::open_existing);
+  ASSERT_FALSE(opened.error);
+  char buffer[16];
+  std::vector<std::string> reads;
+  for (ReadResult r = opened.file->read(buffer); r.count > 0; r = opened.file->read(buffer)) {
+    reads.emplace_back(buffer, r.count);
+  }
+  EXPECT_EQ(reads, (std::vector<std::string>{"ab", "cde", "f"}));
+}
+
 TEST(FakeFileSystem, IdentityFollowsTheFileNotTheName) {
   FakeFileSystem files;
   files.add_file("d:\\a.txt", "");

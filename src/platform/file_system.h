@@ -94,10 +94,6 @@ class FileSystem {
   // access; nullopt when there is no such file.
   virtual std::optional<FileIdentity> identity_of(std::string_view name) = 0;
 
-  // Whether the name denotes an existing file that is no disk file: a
-  // device or a pipe.
-  virtual bool names_device(std::string_view name) = 0;
-
   // The names of the entries of a folder that are not folders themselves,
   // in code page 932 and in no particular order; an entry whose name has no
   // code page 932 form is left out, since no name given here can reach it.

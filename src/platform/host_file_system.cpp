@@ -183,6 +183,12 @@ int open_flags(Access access) {
   return common | O_RDONLY;
 }
 
+// The flags that open a FIFO for writing only, without waiting for a reader.
+int write_only_flags(Access access) {
+  const int flags = O_CLOEXEC | O_NOCTTY | O_WRONLY | O_NONBLOCK;
+  return access == Access::append_only ? flags | O_APPEND : flags;
+}
+
 // Where a name lies on the host, or why it lies nowhere.
 struct Located {
   std::string path;
@@ -210,7 +216,14 @@ Located locate(const HostFileSystem& files, std::string_view name) {
 // of this file system.
 OpenResult open_path(const std::string& host_path, Access access, Disposition disposition) {
   const char* path = host_path.c_str();
-  const int flags = open_flags(access);
+  // A FIFO is never held for reading and writing: its reader would wait for
+  // an end that never comes while this process holds the writing end itself.
+  // One to be written is opened for writing only and without waiting, so
+  // that one without a reader fails at once (ENXIO) instead of hanging.
+  struct stat named;
+  const bool fifo_to_write =
+      access != Access::read_only && ::stat(path, &named) == 0 && S_ISFIFO(named.st_mode);
+  const int flags = fifo_to_write ? write_only_flags(access) : open_flags(access);
   // A file is created only after an open without O_CREAT found none, and
   // exclusively, so that a file this call made is told apart from one that
   // was there (the read-only attribute below concerns only the latter).
@@ -230,6 +243,8 @@ OpenResult open_path(const std::string& host_path, Access access, Disposition di
     if (errno != EEXIST) break;
   }
   if (fd < 0) return OpenResult{nullptr, open_error(errno, host_path)};
+  // Writes to a FIFO wait for its reader like any other write.
+  if (fifo_to_write) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
   auto refuse = [fd](FileError error) {
     ::close(fd);
@@ -245,7 +260,9 @@ OpenResult open_path(const std::string& host_path, Access access, Disposition di
     return refuse(FileError::from_errno(EACCES));
   }
 
-  if (access != Access::append_only) {
+  // Sharing belongs to disk files: a device or a FIFO is shared freely, so
+  // that two runs may both write to /dev/null.
+  if (access != Access::append_only && S_ISREG(status.st_mode)) {
     struct flock lock = {};
     lock.l_type = access == Access::read_write ? F_WRLCK : F_RDLCK;
     lock.l_whence = SEEK_SET;
@@ -253,8 +270,8 @@ OpenResult open_path(const std::string& host_path, Access access, Disposition di
     lock.l_len = 0;  // the whole file, however long it gets
     if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
       // A lock held elsewhere is a sharing violation. A file that cannot be
-      // locked at all (a device, a file system without such locks) is used
-      // without one.
+      // locked at all (a file system without such locks) is used without
+      // one.
       if (errno == EAGAIN || errno == EACCES) {
         return refuse(FileError::made_up(FileErrorKind::sharing_violation));
       }
@@ -313,14 +330,6 @@ std::optional<FileIdentity> HostFileSystem::identity_of(std::string_view name) {
   if (::stat(located.path.c_str(), &status) != 0) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                       static_cast<std::uint64_t>(status.st_ino)};
-}
-
-bool HostFileSystem::names_device(std::string_view name) {
-  const Located located = locate(*this, name);
-  if (located.error) return false;
-  struct stat status;
-  if (::stat(located.path.c_str(), &status) != 0) return false;
-  return !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
 FolderListing HostFileSystem::list_folder(std::string_view name) {

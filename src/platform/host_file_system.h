@@ -5,7 +5,11 @@
 //
 // Sharing between opens, also within this process, is kept with
 // open-file-description locks: a read-write open holds a write lock, a
-// read-only open a read lock, both taken without waiting.
+// read-only open a read lock, both taken without waiting. Only disk files
+// take them; devices and FIFOs are shared freely.
+//
+// A FIFO is never opened for reading and writing: a read-write open of one
+// opens it for writing only, and fails (ENXIO) when it has no reader.
 #pragma once
 
 #include <optional>
@@ -26,7 +30,6 @@ class HostFileSystem : public FileSystem {
   OpenResult open(std::string_view name, Access access, Disposition disposition) override;
   OpenResult open_host_path(std::string_view path, Access access, Disposition disposition) override;
   std::optional<FileIdentity> identity_of(std::string_view name) override;
-  bool names_device(std::string_view name) override;
   FolderListing list_folder(std::string_view name) override;
 
   // The host folder of a drive letter (either case); nullopt when neither

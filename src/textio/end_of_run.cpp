@@ -39,10 +39,11 @@ constexpr int still_running = -1;
 std::atomic<int> end_code{still_running};
 std::atomic<bool> exit_step_done{false};
 
-// Disconnects every unit still connected to a file. Runs once per process.
-void run_exit_step(bool from_window_thread) {
+// Disconnects every unit still connected to a file. Runs once per run, on
+// the dialog thread.
+void run_exit_step() {
   if (exit_step_done.exchange(true)) return;
-  disconnect_all_files(from_window_thread);
+  disconnect_all_files();
 }
 
 }  // namespace
@@ -53,7 +54,7 @@ void normal_stop() {
 
 void end_run(int exit_code) {
   end_code = exit_code;
-  run_exit_step(false);
+  run_exit_step();
 
   platform::TextWindow& w = window();
   const bool japanese = w.code_page() == 932;
@@ -71,7 +72,12 @@ void end_run(int exit_code) {
 }
 
 void window_closed() {
-  run_exit_step(true);
+  // This may run on the window thread while the dialog thread goes on: the
+  // files are then left to the end of the process, which closes them all,
+  // and only a line write in progress is let finish. Once the exit step has
+  // run it does not run again: a unit it did not reach because a close
+  // failed stays connected until the process ends.
+  end_file_use(!exit_step_done.load());
   const int code = end_code.load();
   window().close(code == still_running ? 1 : code);
   std::abort();  // not reached

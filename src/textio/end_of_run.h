@@ -13,8 +13,9 @@ namespace textio {
 // exit status.
 [[noreturn]] void end_run(int exit_code);
 
-// The window's close handler: runs the exit step if it has not run, then
-// ends the process, with status 1 unless the run had already ended.
+// The window's close handler, on whichever thread closed the window: ends
+// the use of the files (end_file_use), then ends the process, with status 1
+// unless the run had already ended. Every file is kept.
 [[noreturn]] void window_closed();
 
 // Forgets that the run ended (a new runtime was installed).

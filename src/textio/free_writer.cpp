@@ -47,12 +47,8 @@ void emit_line() {
   Connection& c = *line.connection;
   line.bytes[line.column] = '\r';
   line.bytes[line.column + 1] = '\n';
-  platform::FileError error =
+  const platform::FileError error =
       device_write_line(c, std::string_view(line.bytes, static_cast<std::size_t>(line.column + 2)));
-  if (!error && c.cut_after_next_line) {
-    c.cut_after_next_line = false;
-    error = device_truncate(c);
-  }
   if (error) {
     c.saved_error = error;
     abort_with_diagnostic(msg::write_error, &c);

@@ -45,8 +45,7 @@ MessageCode next_record(Connection& c) {
     b.ahead_count -= static_cast<std::uint32_t>(length + 1);
   } else {
     // Move the unfinished line to the front and read behind it until a line
-    // feed arrives, doubling the buffer whenever a request was filled
-    // without one.
+    // feed arrives, doubling the buffer whenever it is full without one.
     std::memmove(data, data + b.ahead_position, b.ahead_count);
     std::size_t filled = b.ahead_count;
     b.ahead_position = 0;
@@ -66,9 +65,11 @@ MessageCode next_record(Connection& c) {
         b.bytes[filled++] = line_feed;
       } else {
         filled += got.count;
-        // A short read that does not end a line ends the last line of the
-        // file: it gets its line feed here.
-        if (got.count < requested && b.bytes[filled - 1] != line_feed) {
+        // A disk file gives less than asked for only at its end, so a short
+        // read that does not end a line ends the file's last line: it gets
+        // its line feed here. A pipe, a terminal or a device gives what it
+        // has so far; the rest of the line comes with the next reads.
+        if (c.disk_file && got.count < requested && b.bytes[filled - 1] != line_feed) {
           b.bytes[filled++] = line_feed;
         }
       }
@@ -82,7 +83,7 @@ MessageCode next_record(Connection& c) {
         break;
       }
       scanned = filled;
-      if (!grow(b, filled)) return msg::record_too_long;
+      if (filled == b.capacity && !grow(b, filled)) return msg::record_too_long;
     }
     data = b.bytes.get();
   }

@@ -44,18 +44,40 @@ std::vector<RecordsCase> records_cases() {
   };
 }
 
+// Takes every record of the connection: these records, then the end of the
+// file.
+void expect_records(Connection& c, const std::vector<std::string>& expected) {
+  std::vector<std::string> records;
+  MessageCode failure = 0;
+  while ((failure = next_record(c)) == 0) records.emplace_back(current_record(c));
+  EXPECT_EQ(records, expected);
+  EXPECT_EQ(failure, msg::end_of_file);
+}
+
 class RecordInput : public ::testing::TestWithParam<RecordsCase> {};
 
 TEST_P(RecordInput, SplitsTheFileIntoRecords) {
   TestRuntime rt;
   rt.files.add_file(file_name, GetParam().contents);
   connect_unit(7, file_name, Status::text("old"));
-  Connection& c = connection_for_io(7);
-  std::vector<std::string> records;
-  MessageCode failure = 0;
-  while ((failure = next_record(c)) == 0) records.emplace_back(current_record(c));
-  EXPECT_EQ(records, GetParam().records);
-  EXPECT_EQ(failure, msg::end_of_file);
+  expect_records(connection_for_io(7), GetParam().records);
+}
+
+// A pipe delivers its bytes in whatever pieces its writer wrote: a record is
+// everything up to its line end, however many reads it takes.
+TEST_P(RecordInput, SameRecordsFromAPipeInPieces) {
+  for (std::size_t piece_size : {1u, 5u, 4096u}) {
+    SCOPED_TRACE(piece_size);
+    TestRuntime rt;
+    const std::string& contents = GetParam().contents;
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < contents.size(); at += piece_size) {
+      pieces.push_back(contents.substr(at, piece_size));
+    }
+    rt.files.add_pipe(file_name, pieces);
+    connect_unit(7, file_name, Status::text("old"), Use::reading);
+    expect_records(connection_for_io(7), GetParam().records);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RecordInput, ::testing::ValuesIn(records_cases()),

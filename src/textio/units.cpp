@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -26,44 +25,51 @@ constexpr std::array<int, 4> known_units = {console_output_unit, console_input_u
 
 std::array<Connection, known_units.size()> table;
 
-// Held around every operation on a file. The exit step on the window thread
-// takes it before it closes the files, so that it never closes a file under
-// a read or a write of the dialog thread.
-std::timed_mutex file_operation_lock;
-// The thread of the file operations: the dialog thread.
-std::atomic<std::thread::id> file_operation_thread;
-// Taken by the exit step when another thread closes the window, and kept:
-// the process ends right after, and no file operation may start in between.
-std::unique_lock<std::timed_mutex> closing_lock(file_operation_lock, std::defer_lock);
-
-// Holds the lock for the length of one file operation. A pipe or a device
-// may block for as long as its other end likes, and the exit step does not
-// wait for those: an operation on one takes no lock.
+// Closing the window may end the process from another thread at any time;
+// the process's end closes every file and releases every lock, so the
+// connection table is left to the dialog thread alone. What the ending must
+// not do is cut a line of a file in two: a line write announces itself, and
+// the ending stops new ones and waits for the one in progress.
 //
-// A processor exception inside an operation leaves this thread holding the
-// lock while its diagnostic runs the exit step: an operation started then
-// goes ahead under the lock already held instead of waiting for itself.
-class FileOperation {
- public:
-  explicit FileOperation(bool disk_file = true) : lock_(file_operation_lock, std::defer_lock) {
-    if (!disk_file || holding_lock) return;
-    lock_.lock();
-    holding_lock = true;
-    file_operation_thread = std::this_thread::get_id();
-  }
-  ~FileOperation() {
-    if (lock_.owns_lock()) holding_lock = false;
-  }
-  FileOperation(const FileOperation&) = delete;
-  FileOperation& operator=(const FileOperation&) = delete;
+// Set while the dialog thread hands one line to a file: its write and, for
+// the first line of a disk connection, the cut after it.
+std::atomic<bool> line_write_in_progress{false};
+// Set once the process is on its way out: no line write starts after it.
+std::atomic<bool> line_writes_stopped{false};
+// The line write in progress is this thread's own.
+thread_local bool writing_a_line = false;
+// The thread that uses the units: the dialog thread.
+std::atomic<std::thread::id> units_thread;
 
- private:
-  static thread_local bool holding_lock;
-  std::unique_lock<std::timed_mutex> lock_;
+// How long the ending waits for a line write: a disk file takes a line at
+// once, but a pipe nobody reads may never take it.
+constexpr auto longest_wait_for_a_line = std::chrono::seconds(2);
+
+// Marks one line write. The two flags are sequentially consistent: either
+// the write sees that the ending has begun and never starts, or the ending
+// sees the write and waits for it.
+class LineWrite {
+ public:
+  LineWrite() {
+    line_write_in_progress = true;
+    if (line_writes_stopped) {
+      line_write_in_progress = false;
+      // The process ends on the thread that stopped the writes; this one
+      // only waits for that.
+      for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+    writing_a_line = true;
+  }
+  ~LineWrite() {
+    writing_a_line = false;
+    line_write_in_progress = false;
+  }
+  LineWrite(const LineWrite&) = delete;
+  LineWrite& operator=(const LineWrite&) = delete;
 };
-thread_local bool FileOperation::holding_lock = false;
 
 Connection& slot(int unit) {
+  units_thread = std::this_thread::get_id();
   for (std::size_t i = 0; i < known_units.size(); ++i) {
     if (known_units[i] == unit) {
       table[i].unit = unit;
@@ -158,19 +164,14 @@ void take_opened_file(Connection& c, platform::OpenResult opened) {
     if (show_system_text) c.saved_error = opened.error;
     fail_connect(c, code);
   }
-  {
-    FileOperation operation;
-    c.file = std::move(opened.file);
-    c.connected = true;
-  }
+  c.file = std::move(opened.file);
+  c.connected = true;
   c.disk_file = c.file->is_disk_file();
   // A sequential disk file is cut after the first line written through the
   // connection, so that nothing of older, longer contents remains.
   c.cut_after_next_line = c.disk_file;
   make_record_buffer(c);
 }
-
-enum class Use { reading_and_writing, reading };
 
 // Where a connection's file is: a name of this system (drive letters, "\"
 // separators, names matched without regard to case), or a host path from the
@@ -223,7 +224,6 @@ platform::OpenResult open_for_reading(const Target& target, platform::Dispositio
     return opened;
   }
   if (!opened.error) (void)opened.file->close();
-  FileOperation operation;
   return open_read_write(target, disposition, read_only);
 }
 
@@ -241,15 +241,9 @@ void open_connection(Connection& c, const Target& target, const std::string& sho
   // exists and create it empty when it does not.
   const auto disposition = status_code == Status::old_code ? platform::Disposition::open_existing
                                                            : platform::Disposition::open_or_create;
-  platform::OpenResult opened;
-  if (use == Use::reading) {
-    // Opening a pipe may wait for its writer, so the exit step is not kept
-    // waiting for it.
-    opened = open_for_reading(target, disposition, c.read_only);
-  } else {
-    FileOperation operation;
-    opened = open_read_write(target, disposition, c.read_only);
-  }
+  platform::OpenResult opened = use == Use::reading
+                                    ? open_for_reading(target, disposition, c.read_only)
+                                    : open_read_write(target, disposition, c.read_only);
   take_opened_file(c, std::move(opened));
 }
 
@@ -258,6 +252,17 @@ void open_connection(Connection& c, const Target& target, const std::string& sho
 // is opened by the path's own bytes.
 std::string shown_host_path(const std::string& path) {
   return platform::convert_lossy(path, "UTF-8", "CP932", "?").value_or(path);
+}
+
+// No line write starts after this; one in progress on another thread is
+// waited for, a short while at most.
+void stop_line_writes() {
+  line_writes_stopped = true;
+  if (writing_a_line) return;
+  const auto deadline = std::chrono::steady_clock::now() + longest_wait_for_a_line;
+  while (line_write_in_progress && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 }  // namespace
@@ -282,7 +287,7 @@ int Status::resolve() const {
   return 0;
 }
 
-void connect_unit(int unit, std::string_view name_field, Status status) {
+void connect_unit(int unit, std::string_view name_field, Status status, Use use) {
   Connection& c = slot(unit);
   const std::string name = resolved_name(name_field);
   const int status_code = status.resolve();
@@ -296,16 +301,12 @@ void connect_unit(int unit, std::string_view name_field, Status status) {
     // Connected already: nothing changes when the name denotes the file the
     // unit holds; otherwise the unit moves to the new file.
     if (c.device == Device::file) {
-      std::optional<platform::FileIdentity> named;
-      {
-        FileOperation operation;
-        named = files().identity_of(name);
-      }
+      const std::optional<platform::FileIdentity> named = files().identity_of(name);
       if (named && *named == c.file->identity()) return;
     }
     disconnect_unit(unit);
   }
-  open_connection(c, Target{name}, name, status_code);
+  open_connection(c, Target{name}, name, status_code, use);
 }
 
 void connect_opened_file(int unit, std::string name, platform::OpenResult opened) {
@@ -321,13 +322,9 @@ void disconnect_unit(int unit) {
   Connection& c = slot(unit);
   if (!c.connected) return;
   if (c.device == Device::file) {
-    FileError error;
-    {
-      FileOperation operation;
-      error = c.file->close();
-      c.file.reset();
-      c.connected = false;
-    }
+    const FileError error = c.file->close();
+    c.file.reset();
+    c.connected = false;
     if (error) {
       c.saved_error = error;
       abort_with_diagnostic(msg::close_error, &c);
@@ -365,8 +362,13 @@ FileError device_write_line(Connection& c, std::string_view line) {
     window().show_line(line);
     return {};
   }
-  FileOperation operation(c.disk_file);
-  return c.file->write(line);
+  LineWrite write;
+  if (FileError error = c.file->write(line)) return error;
+  if (!c.cut_after_next_line) return {};
+  // A sequential disk file ends after the first line written through the
+  // connection, so that nothing of older, longer contents remains.
+  c.cut_after_next_line = false;
+  return c.file->truncate_here();
 }
 
 platform::ReadResult device_read(Connection& c, std::span<char> into) {
@@ -382,39 +384,29 @@ platform::ReadResult device_read(Connection& c, std::span<char> into) {
     c.typed_rest.erase(0, count);
     return {count, {}};
   }
-  FileOperation operation(c.disk_file);
   return c.file->read(into);
 }
 
-FileError device_truncate(Connection& c) {
-  if (c.device == Device::window) return {};
-  FileOperation operation;
-  return c.file->truncate_here();
-}
-
-void disconnect_all_files(bool from_window_thread) {
-  if (from_window_thread) {
-    // The dialog thread may be inside a file operation: wait for it to end,
-    // but never long, since the process is ending either way. Closed on the
-    // dialog thread itself (end of input), nothing can be in progress.
-    if (file_operation_thread.load() != std::this_thread::get_id()) {
-      (void)closing_lock.try_lock_for(std::chrono::seconds(2));
-    }
-    for (Connection& c : table) {
-      if (c.connected && c.device == Device::file && c.file) {
-        (void)c.file->close();
-        c.connected = false;
-      }
-    }
-    return;
-  }
+void disconnect_all_files() {
   for (Connection& c : table) {
     if (c.connected && c.device == Device::file) disconnect_unit(c.unit);
   }
 }
 
+void end_file_use(bool close_files) {
+  stop_line_writes();
+  if (!close_files || units_thread.load() != std::this_thread::get_id()) return;
+  for (Connection& c : table) {
+    if (c.connected && c.device == Device::file && c.file) {
+      (void)c.file->close();
+      c.file.reset();
+      c.connected = false;
+    }
+  }
+}
+
 void reset_units() {
-  if (closing_lock.owns_lock()) closing_lock.unlock();
+  line_writes_stopped = false;
   for (Connection& c : table) {
     if (c.file) (void)c.file->close();
     forget(c);

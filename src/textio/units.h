@@ -34,11 +34,18 @@ class Status {
   int code_;
 };
 
+// What a unit is connected for. A disk file is opened for reading and
+// writing either way (so it shares as every connection does); a pipe or a
+// device that a unit only reads is opened for reading only, so that its end
+// is seen when its writer closes it.
+enum class Use { reading_and_writing, reading };
+
 // Connects a unit to the file named by a name field (leading blanks, trailing
 // blanks and NULs do not count; a NUL inside ends the name). A unit that is
 // connected already stays as it is when the name denotes the same file, and
 // is moved to the new file otherwise. Every failure ends the run.
-void connect_unit(int unit, std::string_view name_field, Status status);
+void connect_unit(int unit, std::string_view name_field, Status status,
+                  Use use = Use::reading_and_writing);
 
 // Connects a unit, for reading only, to a file that the caller has opened
 // for reading; `name` is the connected name that diagnostics show. A unit
@@ -55,14 +62,26 @@ void disconnect_unit(int unit);
 Connection& connection_for_io(int unit);
 
 // Device operations. Each returns the system's error, if any.
+//
+// A line goes to its file in one write; the first line written through a
+// disk connection marked cut_after_next_line also cuts the file after it.
+// The ending of the process never falls between the two, nor inside the
+// write (stop_line_writes).
 platform::FileError device_write_line(Connection& connection, std::string_view line);
 platform::ReadResult device_read(Connection& connection, std::span<char> into);
-platform::FileError device_truncate(Connection& connection);
 
-// The exit step's part: disconnects every unit still connected to a file.
-// On the window thread (from_window_thread) failures are ignored; on the
-// dialog thread a failure ends the run with its diagnostic.
-void disconnect_all_files(bool from_window_thread);
+// The exit step's part, on the dialog thread: disconnects every unit still
+// connected to a file; a failure ends the run with its diagnostic.
+void disconnect_all_files();
+
+// The exit step's part when the window is closed, on any thread. No line
+// write starts after this, and one in progress on another thread is waited
+// for, a short while at most (a pipe nobody reads may never take it). Then,
+// when `close_files` is set and on the thread that uses the units, every file
+// still connected is closed, failures ignored; on another thread the files are left to the end of
+// the process, which closes them and releases their locks, so that the connection table stays the
+// dialog thread's alone.
+void end_file_use(bool close_files);
 
 // Forgets every connection (a new runtime was installed).
 void reset_units();

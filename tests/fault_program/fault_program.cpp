@@ -98,7 +98,6 @@ class FaultingFiles final : public platform::FileSystem {
   std::optional<platform::FileIdentity> identity_of(std::string_view name) override {
     return host_.identity_of(name);
   }
-  bool names_device(std::string_view name) override { return host_.names_device(name); }
   platform::OpenResult open_host_path(std::string_view path, platform::Access access,
                                       platform::Disposition disposition) override {
     return host_.open_host_path(path, access, disposition);
