@@ -11,6 +11,7 @@
 #include "textio/connection.h"
 #include "textio/diagnostics.h"
 #include "textio/message_code.h"
+#include "textio/plain_integer_scan.h"
 #include "textio/record_input.h"
 #include "textio/units.h"
 
@@ -52,6 +53,12 @@ const char* record() {
 }
 std::size_t record_end() {
   return st.connection->input.record_end;
+}
+
+// The buffer up to the end of the current record, so that positions in it
+// are positions in the buffer.
+std::string_view current_record_from_start() {
+  return {record(), record_end()};
 }
 
 void take_record() {
@@ -479,6 +486,29 @@ void begin_free_read(int unit) {
 
 void read_integer_item(std::int32_t& item) {
   if (advance(ItemKind::integer)) give_integer(item);
+}
+
+void read_integer_items(std::span<std::int32_t> items) {
+  std::size_t next = 0;
+  while (next < items.size()) {
+    // Plain integers between blanks are taken in one sweep over the record;
+    // the first value of any other kind, and every value while a slash or a
+    // repeat form is in force, goes through read_integer_item.
+    if (!st.slash_seen && st.repeat == 0) {
+      const std::size_t given =
+          scan_plain_integers(current_record_from_start(), st.scan, items.subspan(next));
+      if (given > 0) {
+        st.after_comma = false;
+        next += given;
+        if (next == items.size()) break;
+      }
+      if (st.scan == record_end()) {
+        take_record();
+        continue;
+      }
+    }
+    read_integer_item(items[next++]);
+  }
 }
 
 void read_text_item(std::span<char> field) {

@@ -19,6 +19,9 @@ inline constexpr std::size_t value_buffer_size = 2050;
 void begin_free_read(int unit);
 // Gives the next value of the statement to an integer item, or leaves it.
 void read_integer_item(std::int32_t& item);
+// Gives the next values of the statement to integer items in order: the
+// same as read_integer_item on each of them, in fewer steps.
+void read_integer_items(std::span<std::int32_t> items);
 // Gives the next value to a fixed-length text field: its leftmost
 // characters, padded with blanks; or leaves it.
 void read_text_item(std::span<char> field);
