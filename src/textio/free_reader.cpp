@@ -1,7 +1,9 @@
 #include "textio/free_reader.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -240,14 +242,20 @@ bool convert_real(std::string_view text, std::int32_t& value) {
     if (digits > 0) normal += exponent;
   }
   if (i != text.size()) return false;
-  double real = 0;
-  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), real);
-  if (result.ptr != normal.data() + normal.size()) return false;
+  // The C library's strtod, not std::from_chars: both give the nearest
+  // double, but the C++ library's one brings the maths library into the
+  // program only to ask for the rounding mode. The text holds only digits,
+  // a point, signs and an "e", and this program never sets LC_NUMERIC, so
+  // strtod reads it as from_chars would.
+  errno = 0;
+  char* stop = nullptr;
+  const double real = std::strtod(normal.c_str(), &stop);
+  if (stop != normal.data() + normal.size()) return false;
   // A magnitude the processor cannot truncate into 64 bits gives its
   // "indefinite" integer, whose low 32 bits are 0; so does an exponent out
   // of range either way.
   std::uint64_t bits = 0x8000000000000000u;
-  if (result.ec == std::errc() && std::fabs(real) < 9223372036854775808.0) {
+  if (errno != ERANGE && std::fabs(real) < 9223372036854775808.0) {
     bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::trunc(real)));
   }
   value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
