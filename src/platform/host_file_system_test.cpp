@@ -348,5 +348,17 @@ TEST_F(HostFileSystemTest, HostNamesAreAbsoluteHostPaths) {
   EXPECT_EQ(files_.full_name("a\\b/../c"), working + (working == "/" ? "" : "/") + "a/c");
 }
 
+TEST_F(HostFileSystemTest, RelativeNamesLieInTheWorkingFolderAbsoluteOnesDoNot) {
+  make_file(root_ / "work" / "Sub" / "rel.txt", "relative");
+  const fs::path before = fs::current_path();
+  fs::current_path(root_ / "work");
+  EXPECT_EQ(read_through("sub\\REL.txt"), "relative");
+  EXPECT_EQ(files_.full_name("sub/rel.txt"), (root_ / "work" / "sub" / "rel.txt").string());
+  const std::string backslashed =
+      "\\" + (root_ / "work" / "Sub" / "rel.txt").relative_path().string();
+  EXPECT_EQ(read_through(backslashed), "relative");
+  fs::current_path(before);
+}
+
 }  // namespace
 }  // namespace platform
