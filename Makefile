@@ -70,8 +70,7 @@ deb: program
 
 bench: build
 	cmake --build $(BUILD) --target reader_bench
-	./$(BUILD)/reader_bench
-	bash bench/whole_run.sh $(BUILD)/mapmerge
+	bash bench/whole_run.sh $(BUILD)/mapmerge $(BUILD)/reader_bench
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.c')

@@ -1,6 +1,7 @@
-/* Runs a command once and appends "WALL_NS MAX_RSS_KB EXIT_STATUS" to a
- * file: the wall time from fork to exit and the child's peak resident set
- * (getrusage of the waited-for child). Standard input and output are the
+/* Runs a command once and appends "WALL_NS MAX_RSS_KB EXIT_STATUS CPU_NS" to
+ * a file: the wall time from fork to exit, the child's peak resident set, its
+ * exit status and the processor time it used, user and system (getrusage of
+ * the waited-for child). Standard input and output are the
  * caller's, so the shell's redirections apply to the command.
  *
  *     measure RESULT_FILE COMMAND [ARGUMENT...]
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
     perror(argv[1]);
     return 1;
   }
-  fprintf(out, "%lld %ld %d\n", wall_ns, usage.ru_maxrss, exit_status);
+  const long long cpu_ns =
+      ((long long)usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000000LL +
+      ((long long)usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1000LL;
+  fprintf(out, "%lld %ld %d %lld\n", wall_ns, usage.ru_maxrss, exit_status, cpu_ns);
   return fclose(out) == 0 ? 0 : 1;
 }

@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
-# Times the largest job mapmerge takes: five measurement files of 200 records
-# each (1000 in all, the most one merge holds) merged in one scripted run,
-# repeated REPS times (default 21). Beside it runs bench/floor.c, a minimal C
-# program that does the same I/O; its median is the floor.
+# Times whole scripted runs of mapmerge beside bench/floor.c, a minimal C
+# program that does the same I/O, over four shapes of job (files x records):
+# 1x1 (almost only the fixed cost), 1x200, 5x200 (the largest merge) and
+# 20x50 (many files). The runs of all shapes and of both programs alternate,
+# REPS rounds of them (default 21), so that every median sees the same
+# machine.
 #
-# Prints the median wall time of each, their ratio (goal: at most 1.5) and
-# the tool's peak resident set (goal: under 8 MB). The merged file of every
-# run is checked: exit status 0 and the expected size; the floor's merged file
-# must equal the tool's byte for byte.
+# Prints one table row per shape: the median wall time of the floor and of
+# mapmerge, their ratio (goal: at most 1.1), the same ratio of processor time
+# (user + system; steadier on a busy machine), and the peak resident set of
+# each (goal for mapmerge: at most 2.5 MB). With a reader_bench program it
+# also prints the reader's throughput against the bare std::from_chars loop
+# (goal: at least 0.9).
 #
-#     bench/whole_run.sh [path/to/mapmerge]     (default build/mapmerge)
+# Every run of mapmerge must end with exit status 0 and write the same merged
+# file as the floor, byte for byte; otherwise the script fails.
+#
+#     bench/whole_run.sh [path/to/mapmerge [path/to/reader_bench]]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 program=$(realpath "${1:-build/mapmerge}")
+reader_bench=${2:-}
 reps=${REPS:-21}
-files=5
-records=200
+shapes=${SHAPES:-"1x1 1x200 5x200 20x50"}
 
 [ -x "$program" ] || { echo "whole_run: no program at $program (run make first)" >&2; exit 1; }
 
@@ -26,13 +33,11 @@ trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/floor" "$here/floor.c"
 cc -O2 -o "$work/measure" "$here/measure.c"
 
-# The input: count line, then per record a time line and 64 values of a few
-# thousand on 8 lines of 8, CR LF line ends, as a recorder writes them.
-tool_drive=$work/tool-drive
-floor_drive=$work/floor-drive
-mkdir -p "$tool_drive/data/map" "$floor_drive/data/map"
-for m in $(seq 1 "$files"); do
-  awk -v records="$records" -v seed="$m" 'BEGIN {
+# One measurement file: count line, then per record a time line and 64
+# values of a few thousand on 8 lines of 8, CR LF line ends, as a recorder
+# writes them.
+make_file() { # records seed
+  awk -v records="$1" -v seed="$2" 'BEGIN {
     state = seed * 7919
     printf "%6d\r\n", records
     for (r = 0; r < records; r++) {
@@ -43,70 +48,104 @@ for m in $(seq 1 "$files"); do
         printf "%7d%s", v, (c % 8 == 7) ? "\r\n" : ""
       }
     }
-  }' >"$tool_drive/data/map/m$m.txt"
-  cp "$tool_drive/data/map/m$m.txt" "$floor_drive/data/map/"
+  }'
+}
+
+# Per shape a folder with a drive for each program and the operator's
+# answers: kind 1 (.txt), the file count, the merged file's name, the names,
+# consent.
+for shape in $shapes; do
+  files=${shape%x*}
+  records=${shape#*x}
+  dir=$work/$shape
+  mkdir -p "$dir/tool/data/map" "$dir/floor/data/map"
+  for m in $(seq 1 "$files"); do
+    make_file "$records" "$m" >"$dir/tool/data/map/m$m.txt"
+    cp "$dir/tool/data/map/m$m.txt" "$dir/floor/data/map/"
+  done
+  {
+    printf '1\r\n%d\r\nmerged\r\n' "$files"
+    for m in $(seq 1 "$files"); do printf 'm%d\r\n' "$m"; done
+    printf '1\r\n'
+  } >"$dir/answers.txt"
 done
 
-# The operator's answers: kind 1 (.txt), the file count, the merged file's
-# name, the five names, consent.
-{
-  printf '1\r\n%d\r\nmerged\r\n' "$files"
-  for m in $(seq 1 "$files"); do printf 'm%d\r\n' "$m"; done
-  printf '1\r\n'
-} >"$work/answers.txt"
-
-run_tool() {
-  TIXO_ACCEPT="$work/answers.txt" TIXO_TYPE="$work/console.txt" \
-    TIXO_DISABLE_DIAGNOSTIC_DISPLAY=1 TIXO_DIAGNOSTIC_LOG_FILE="$work/diag.log" \
-    MAPMERGE_DRIVE_D="$tool_drive" "$work/measure" "$work/tool.times" "$program" \
-    </dev/null >"$work/screen.txt"
+run_tool() { # shape
+  local dir=$work/$1
+  TIXO_ACCEPT="$dir/answers.txt" TIXO_TYPE="$dir/console.txt" \
+    TIXO_DISABLE_DIAGNOSTIC_DISPLAY=1 TIXO_DIAGNOSTIC_LOG_FILE="$dir/diag.log" \
+    MAPMERGE_DRIVE_D="$dir/tool" "$work/measure" "$dir/tool.times" "$program" \
+    </dev/null >"$dir/screen.txt"
 }
-run_floor() {
-  "$work/measure" "$work/floor.times" "$work/floor" \
-    "$work/answers.txt" "$floor_drive" "$work/floor-console.txt" </dev/null >/dev/null
+run_floor() { # shape
+  local dir=$work/$1
+  "$work/measure" "$dir/floor.times" "$work/floor" \
+    "$dir/answers.txt" "$dir/floor" "$dir/floor-console.txt" </dev/null >/dev/null
 }
-
-# One run of each to warm the caches and to check the results.
-run_tool
-run_floor
-expected_size=$((14 + 804 * files * records))
-check_run() {
-  local status size
-  status=$(tail -n 1 "$work/tool.times" | cut -d' ' -f3)
-  size=$(wc -c <"$tool_drive/data/map/merged.txt")
-  if [ "$status" != 0 ] || [ "$size" != "$expected_size" ]; then
-    echo "whole_run: the run failed (exit status $status, merged file $size bytes," \
-      "expected $expected_size)" >&2
-    [ -s "$work/diag.log" ] && cat "$work/diag.log" >&2
+check_run() { # shape
+  local dir=$work/$1 status
+  status=$(tail -n 1 "$dir/tool.times" | cut -d' ' -f3)
+  if [ "$status" != 0 ]; then
+    echo "whole_run: $1: mapmerge ended with exit status $status" >&2
+    [ -s "$dir/diag.log" ] && cat "$dir/diag.log" >&2
+    exit 1
+  fi
+  if ! cmp -s "$dir/tool/data/map/merged.txt" "$dir/floor/data/map/merged.txt"; then
+    echo "whole_run: $1: mapmerge's merged file differs from the floor's" >&2
     exit 1
   fi
 }
-check_run
-if ! cmp -s "$tool_drive/data/map/merged.txt" "$floor_drive/data/map/merged.txt"; then
-  echo "whole_run: the floor's merged file differs from the tool's" >&2
-  exit 1
-fi
-: >"$work/tool.times"
-: >"$work/floor.times"
 
-# Alternate the two so that both see the same machine.
-for _ in $(seq 1 "$reps"); do
-  run_tool
-  check_run
-  run_floor
+# One run of each to warm the caches and to check the results.
+for shape in $shapes; do
+  run_floor "$shape"
+  run_tool "$shape"
+  check_run "$shape"
+  : >"$work/$shape/tool.times"
+  : >"$work/$shape/floor.times"
 done
 
-median_ms() { cut -d' ' -f1 "$1" | sort -n | awk '{ t[NR] = $1 } END { printf "%.2f", t[int((NR + 1) / 2)] / 1e6 }'; }
-tool_ms=$(median_ms "$work/tool.times")
-floor_ms=$(median_ms "$work/floor.times")
-peak_kb=$(cut -d' ' -f2 "$work/tool.times" | sort -n | tail -n 1)
+for _ in $(seq 1 "$reps"); do
+  for shape in $shapes; do
+    run_tool "$shape"
+    check_run "$shape"
+    run_floor "$shape"
+  done
+done
 
-awk -v tool="$tool_ms" -v floor="$floor_ms" -v peak="$peak_kb" -v reps="$reps" \
-  -v files="$files" -v records="$records" 'BEGIN {
-  ratio = tool / floor
-  printf "whole run: %d files x %d records -> %d records, %d runs each\n", files, records, files * records, reps
-  printf "  mapmerge median wall time  %8.2f ms\n", tool
-  printf "  floor    median wall time  %8.2f ms\n", floor
-  printf "  ratio                      %8.2f    (goal <= 1.50: %s)\n", ratio, ratio <= 1.5 ? "met" : "MISSED"
-  printf "  mapmerge peak RSS          %8.2f MB (%d KB; goal < 8 MB: %s)\n", peak / 1024, peak, peak < 8192 ? "met" : "MISSED"
-}'
+# median FILE FIELD: the median of one field, in milliseconds for times.
+median() { cut -d' ' -f"$2" "$1" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+peak() { cut -d' ' -f2 "$1" | sort -n | tail -n 1; }
+
+echo "whole runs, $reps rounds; wall and processor (cpu) times are medians, RSS the peak"
+printf '%-6s %10s %10s %7s %7s %10s %10s\n' shape "floor ms" "tool ms" ratio "cpu" "floor RSS" "tool RSS"
+for shape in $shapes; do
+  dir=$work/$shape
+  awk -v shape="$shape" -v fw="$(median "$dir/floor.times" 1)" -v tw="$(median "$dir/tool.times" 1)" \
+    -v fc="$(median "$dir/floor.times" 4)" -v tc="$(median "$dir/tool.times" 4)" \
+    -v fr="$(peak "$dir/floor.times")" -v tr="$(peak "$dir/tool.times")" 'BEGIN {
+    printf "%-6s %10.2f %10.2f %7.2f %7.2f %7.2f MB %7.2f MB\n", shape, fw / 1e6, tw / 1e6,
+      tw / fw, (fc > 0 ? tc / fc : 0), fr / 1024, tr / 1024
+  }'
+done
+echo "goals: ratio <= 1.10 at 1x200 and 5x200; mapmerge RSS <= 2.50 MB"
+
+if [ -n "$reader_bench" ]; then
+  # Both benchmarks alternate in random order; the medians of their
+  # processor times are compared.
+  "$reader_bench" --benchmark_repetitions="${READER_REPS:-15}" \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_format=json 2>/dev/null >"$work/reader.json"
+  awk -F'"' '
+    $2 == "name" { name = $4 }
+    $2 == "cpu_time" {
+      split($3, value, /[:, ]+/)
+      if (name == "BM_FreeReaderMeasurementFile_median") reader = value[2]
+      if (name == "BM_FromCharsFloor_median") floor = value[2]
+    }
+    END {
+      if (reader == "" || floor == "") { print "reader: no result" > "/dev/stderr"; exit 1 }
+      printf "reader: %.2f ms per pass, from_chars loop %.2f ms (processor time): ratio %.2f (goal >= 0.90)\n",
+        reader, floor, floor / reader
+    }' "$work/reader.json"
+fi

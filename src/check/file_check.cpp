@@ -1,5 +1,6 @@
 #include "check/file_check.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -105,10 +106,7 @@ class FileReading {
         }
       }
       stage_ = {Stage::Part::channel, r, 1};
-      datafiles::read_channel_values([this, r](int channel) -> std::int32_t& {
-        stage_.channel = channel;
-        return dialog::file_value(channel, r);
-      });
+      datafiles::read_channel_values(dialog::file_channels(r));
     }
     if (more_out_of_order > 0) {
       result_.findings[order_warning - 1].text +=
@@ -162,6 +160,7 @@ class FileReading {
         }
         break;
       case Stage::Part::channel:
+        stage_.channel = std::max(textio::current_item_number(), 1);
         error.where = "at " + record + "'s channel " + std::to_string(stage_.channel);
         break;
     }

@@ -23,9 +23,9 @@ void read_time_value(std::int32_t& time) {
   read_one_integer(time);
 }
 
-void read_channel_values(const std::function<std::int32_t&(int channel)>& channel) {
+void read_channel_values(std::span<std::int32_t, channel_count> channels) {
   textio::begin_free_read(measurement_unit);
-  for (int c = 1; c <= channel_count; ++c) textio::read_integer_item(channel(c));
+  textio::read_integer_items(channels);
   textio::end_free_read();
 }
 

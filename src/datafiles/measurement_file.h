@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <span>
 
 namespace datafiles {
 
@@ -18,9 +18,8 @@ void read_record_count(std::int32_t& count);
 // blank.
 void read_time_value(std::int32_t& time);
 
-// The 64 channel values of a record as one statement, from the next line on
-// over as many lines as they need. `channel(c)` gives the place of channel c
-// (1 to 64); it is asked right before that value is read.
-void read_channel_values(const std::function<std::int32_t&(int channel)>& channel);
+// The channel values of a record as one statement, from the next line on
+// over as many lines as they need, into channels 1 to 64 in order.
+void read_channel_values(std::span<std::int32_t, channel_count> channels);
 
 }  // namespace datafiles

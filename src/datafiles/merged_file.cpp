@@ -1,6 +1,5 @@
 #include "datafiles/merged_file.h"
 
-#include "datafiles/measurement_file.h"
 #include "textio/free_writer.h"
 
 namespace datafiles {
@@ -23,9 +22,9 @@ void write_time_value(std::int32_t time) {
   write_one_integer(time);
 }
 
-void write_channel_values(const std::function<std::int32_t(int channel)>& channel) {
+void write_channel_values(std::span<const std::int32_t, channel_count> channels) {
   textio::begin_free_write(merged_unit);
-  for (int c = 1; c <= channel_count; ++c) textio::write_integer_item(channel(c));
+  for (const std::int32_t value : channels) textio::write_integer_item(value);
   textio::end_free_write();
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <span>
+
+#include "datafiles/measurement_file.h"
 
 namespace datafiles {
 
@@ -12,7 +14,7 @@ inline constexpr int merged_unit = 8;
 
 void write_record_count(std::int32_t count);
 void write_time_value(std::int32_t time);
-// `channel(c)` gives the value of channel c (1 to 64), channel 1 first.
-void write_channel_values(const std::function<std::int32_t(int channel)>& channel);
+// Channels 1 to 64 of a record as one statement.
+void write_channel_values(std::span<const std::int32_t, channel_count> channels);
 
 }  // namespace datafiles

@@ -89,8 +89,7 @@ void merge_one_file() {
   show_count(record_count);
   for (record_index = 1; record_index <= record_count; ++record_index) {
     datafiles::read_time_value(file_time(record_index));
-    datafiles::read_channel_values(
-        [](int channel) -> std::int32_t& { return file_value(channel, record_index); });
+    datafiles::read_channel_values(file_channels(record_index));
   }
   textio::disconnect_unit(datafiles::measurement_unit);
   append_file_records(file_index, record_count, merged_count);
@@ -104,8 +103,7 @@ void write_merged_file() {
   show_count(merged_count);
   for (record_index = 1; record_index <= merged_count; ++record_index) {
     datafiles::write_time_value(merged_time(record_index));
-    datafiles::write_channel_values(
-        [](int channel) { return merged_value(channel, record_index); });
+    datafiles::write_channel_values(merged_channels(record_index));
   }
   textio::disconnect_unit(datafiles::merged_unit);
 }

@@ -40,6 +40,16 @@ std::int32_t& merged_value(int channel, int record) {
   return merged_values[record - 1][channel - 1];
 }
 
+ChannelRow file_channels(int record) {
+  check(record, file_capacity);
+  return file_values[record - 1];
+}
+
+ChannelRow merged_channels(int record) {
+  check(record, merged_capacity);
+  return merged_values[record - 1];
+}
+
 void append_file_records(std::int32_t file_index, std::int32_t record_count,
                          std::int32_t& merged_count) {
   for (std::int32_t r = 1; r <= record_count; ++r) {

@@ -6,12 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "datafiles/measurement_file.h"
 
 namespace dialog {
 
 inline constexpr int file_capacity = 200;
 inline constexpr int merged_capacity = 1000;
-inline constexpr int channels_per_record = 64;
+inline constexpr int channels_per_record = datafiles::channel_count;
 // Time units between the starts of two consecutive files of a cycle.
 inline constexpr std::int32_t time_shift = 40000;
 
@@ -25,6 +28,13 @@ std::int32_t& merged_value(int channel, int record);
 // cycle (1 upwards) has in the merged store: raised by the time shift per
 // position after the first, wrapping in 32 bits.
 std::int32_t shifted_time(std::int32_t file_index, std::int32_t time);
+
+// Channels 1 to 64 of a record, for a statement that reads or writes them
+// all; the record subscript is checked here, and every channel subscript of
+// the row is in bounds.
+using ChannelRow = std::span<std::int32_t, channels_per_record>;
+ChannelRow file_channels(int record);
+ChannelRow merged_channels(int record);
 
 // Appends records 1 to record_count of the per-file store to the merged
 // store, advancing merged_count, with the time values raised by the shift of

@@ -78,6 +78,8 @@ TEST(SubscriptCheck, EveryAccessOutsideItsBoundsFails) {
       [] { (void)file_value(0, 1); },   [] { (void)file_value(65, 1); },
       [] { (void)file_value(1, 201); }, [] { (void)merged_time(1001); },
       [] { (void)merged_value(1, 0); }, [] { (void)merged_value(65, 1000); },
+      [] { (void)file_channels(0); },   [] { (void)file_channels(201); },
+      [] { (void)merged_channels(0); }, [] { (void)merged_channels(1001); },
   };
   for (const auto& access : accesses) {
     textio::TestRuntime rt;
@@ -90,6 +92,16 @@ TEST(SubscriptCheck, EveryAccessOutsideItsBoundsFails) {
     (void)merged_value(64, 1000);
   }),
             std::nullopt);
+}
+
+TEST(ChannelRows, ARowIsChannelsOneToSixtyFourOfItsRecord) {
+  textio::TestRuntime rt;
+  fill_file_store(2, 0);
+  const ChannelRow row = file_channels(2);
+  EXPECT_EQ(&row.front(), &file_value(1, 2));
+  EXPECT_EQ(&row.back(), &file_value(64, 2));
+  EXPECT_EQ(row[63], 2064);
+  EXPECT_EQ(&merged_channels(1000).back(), &merged_value(64, 1000));
 }
 
 }  // namespace

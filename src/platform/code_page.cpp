@@ -2,23 +2,70 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 
 namespace platform {
 namespace {
 
-// Owns one iconv descriptor.
+const iconv_t no_converter = reinterpret_cast<iconv_t>(-1);
+
+// The converters this thread has opened, kept for its lifetime: opening one
+// loads and sets up the tables of a character set, which costs far more
+// than a conversion of a line. Each thread has its own, since a descriptor
+// carries conversion state.
+class ConverterCache {
+ public:
+  ConverterCache() = default;
+  ConverterCache(const ConverterCache&) = delete;
+  ConverterCache& operator=(const ConverterCache&) = delete;
+  ~ConverterCache() {
+    for (Entry& entry : entries_) {
+      if (entry.cd != no_converter) iconv_close(entry.cd);
+    }
+  }
+
+  // The converter between the two sets, reset to its initial state, or
+  // no_converter when iconv does not know one of them. A set iconv does not
+  // know is asked for again next time.
+  iconv_t get(const char* from, const char* to) {
+    for (Entry& entry : entries_) {
+      if (entry.cd != no_converter && entry.from == from && entry.to == to) {
+        iconv(entry.cd, nullptr, nullptr, nullptr, nullptr);
+        return entry.cd;
+      }
+    }
+    const iconv_t cd = iconv_open(to, from);
+    if (cd == no_converter) return cd;
+    Entry& slot = entries_[next_];
+    next_ = (next_ + 1) % entries_.size();
+    if (slot.cd != no_converter) iconv_close(slot.cd);
+    slot = Entry{from, to, cd};
+    return cd;
+  }
+
+ private:
+  struct Entry {
+    std::string from;
+    std::string to;
+    iconv_t cd = no_converter;
+  };
+  // The terminal needs at most four directions; names never need more.
+  std::array<Entry, 4> entries_;
+  std::size_t next_ = 0;
+};
+
+// A converter of this thread's cache.
 class Iconv {
  public:
-  Iconv(const char* from, const char* to) : cd_(iconv_open(to, from)) {}
-  ~Iconv() {
-    if (ok()) iconv_close(cd_);
+  Iconv(const char* from, const char* to) {
+    thread_local ConverterCache cache;
+    cd_ = cache.get(from, to);
   }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
 
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  bool ok() const { return cd_ != no_converter; }
 
   // Converts as much of [in, in + in_left) as it can, appending to out.
   // Returns 0 or the errno that stopped it.
@@ -42,7 +89,25 @@ class Iconv {
   iconv_t cd_;
 };
 
+bool is_ascii(std::string_view text) {
+  for (const char ch : text) {
+    if (static_cast<unsigned char>(ch) >= 0x80) return false;
+  }
+  return true;
+}
+
+bool is_cp932_or_utf8(const char* set) {
+  return std::strcmp(set, "CP932") == 0 || std::strcmp(set, "UTF-8") == 0;
+}
+
+// Code page 932 and UTF-8 give every ASCII byte, NUL included, the same
+// character, so ASCII text between them needs no converter at all.
+bool same_in_both(std::string_view text, const char* from, const char* to) {
+  return is_cp932_or_utf8(from) && is_cp932_or_utf8(to) && is_ascii(text);
+}
+
 std::optional<std::string> convert_strict(std::string_view text, const char* from, const char* to) {
+  if (same_in_both(text, from, to)) return std::string(text);
   Iconv cd(from, to);
   if (!cd.ok()) return std::nullopt;
   std::string out;
@@ -73,6 +138,7 @@ std::optional<std::string> utf8_to_cp932(std::string_view text) {
 
 std::optional<std::string> convert_lossy(std::string_view text, const char* from, const char* to,
                                          std::string_view replacement) {
+  if (same_in_both(text, from, to)) return std::string(text);
   Iconv cd(from, to);
   if (!cd.ok()) return std::nullopt;
   const bool from_utf8 = std::string_view(from) == "UTF-8";

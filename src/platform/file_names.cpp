@@ -118,6 +118,11 @@ std::optional<std::string> full_name_of(const ResolvedName& name) {
   return utf8_to_cp932(utf8);
 }
 
+bool is_relative_name(std::string_view name) {
+  const bool on_drive = name.size() >= 2 && is_ascii_letter(name[0]) && name[1] == ':';
+  return !on_drive && (name.empty() || !is_separator(name[0]));
+}
+
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return ascii_lower(x) == ascii_lower(y);

@@ -42,6 +42,11 @@ ResolvedName resolve_host_path(std::string_view path, std::string_view working_f
 // nullopt when a step holds a character that code page 932 lacks.
 std::optional<std::string> full_name_of(const ResolvedName& name);
 
+// True when resolve_name needs the working folder for the name: it begins
+// with neither a drive letter and a colon nor a separator. Those are ASCII
+// bytes, so the name is judged before it is decoded.
+bool is_relative_name(std::string_view name);
+
 // Whether two names are equal ignoring the case of ASCII letters (other
 // bytes compare exactly, so UTF-8 characters match only themselves).
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);

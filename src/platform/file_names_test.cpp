@@ -125,5 +125,22 @@ TEST(MatchEntry, OnlyAsciiLettersFoldAndNothingElseMatches) {
   EXPECT_EQ(match_entry("[", {"{"}), std::nullopt);
 }
 
+TEST(IsRelativeName, OnlyNamesWithoutDriveAndLeadingSeparator) {
+  const std::pair<const char*, bool> cases[] = {
+      {"abc.txt", true}, {"sub\\abc", true}, {"", true},     {"1:abc", true}, {"\x95\x5C", true},
+      {"d:abc", false},  {"D:\\x", false},   {"\\x", false}, {"/x", false},
+  };
+  for (const auto& [name, relative] : cases) {
+    EXPECT_EQ(is_relative_name(name), relative) << name;
+    // It agrees with resolve_name: only a relative name takes in the
+    // working folder's steps.
+    const std::optional<ResolvedName> resolved = resolve_name(name, "/w");
+    if (resolved && !resolved->forbidden) {
+      const bool took_working_folder = !resolved->steps.empty() && resolved->steps[0] == "w";
+      EXPECT_EQ(took_working_folder, relative) << name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform

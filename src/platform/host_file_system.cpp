@@ -134,6 +134,13 @@ std::vector<std::string> folder_entries(const std::string& folder) {
 // on, the steps are taken as given: that is the name a new file gets, and
 // the path whose opening reports what is missing.
 std::string match_steps(const std::string& root, const std::vector<std::string>& steps) {
+  // The common case first: every step is there as given. One look-up of the
+  // whole path answers for all of them.
+  std::string whole = root;
+  for (const std::string& step : steps) whole = join(whole, step);
+  struct stat whole_status;
+  if (::lstat(whole.c_str(), &whole_status) == 0) return whole;
+
   std::string path = root;
   bool matching = true;
   for (const std::string& step : steps) {
@@ -195,8 +202,14 @@ struct Located {
   FileError error;
 };
 
+// The working folder when the name is relative to it; a drive name or an
+// absolute one does not need the look-up.
+std::string working_folder_for(std::string_view name) {
+  return is_relative_name(name) ? working_folder() : std::string();
+}
+
 Located locate(const HostFileSystem& files, std::string_view name) {
-  const std::optional<ResolvedName> resolved = resolve_name(name, working_folder());
+  const std::optional<ResolvedName> resolved = resolve_name(name, working_folder_for(name));
   if (!resolved || resolved->forbidden) {
     return Located{{}, FileError::made_up(FileErrorKind::invalid_name)};
   }
@@ -302,7 +315,7 @@ std::optional<std::string> HostFileSystem::drive_folder(char letter) const {
 }
 
 std::optional<std::string> HostFileSystem::full_name(std::string_view name) {
-  const std::optional<ResolvedName> resolved = resolve_name(name, working_folder());
+  const std::optional<ResolvedName> resolved = resolve_name(name, working_folder_for(name));
   if (!resolved) return std::nullopt;
   return full_name_of(*resolved);
 }

@@ -361,5 +361,17 @@ TEST_F(HostFileSystemTest, ListingGivesTheFilesOfAFolderInCodePage932) {
   EXPECT_EQ(files_.list_folder((drive_ / "data" / "map").string()).names.size(), 2u);
 }
 
+TEST_F(HostFileSystemTest, RelativeNamesLieInTheWorkingFolderAbsoluteOnesDoNot) {
+  make_file(root_ / "work" / "Sub" / "rel.txt", "relative");
+  const fs::path before = fs::current_path();
+  fs::current_path(root_ / "work");
+  EXPECT_EQ(read_through("sub\\REL.txt"), "relative");
+  EXPECT_EQ(files_.full_name("sub/rel.txt"), (root_ / "work" / "sub" / "rel.txt").string());
+  const std::string backslashed =
+      "\\" + (root_ / "work" / "Sub" / "rel.txt").relative_path().string();
+  EXPECT_EQ(read_through(backslashed), "relative");
+  fs::current_path(before);
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,7 +1,9 @@
 #include "textio/free_reader.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "textio/connection.h"
 #include "textio/diagnostics.h"
 #include "textio/message_code.h"
+#include "textio/plain_integer_scan.h"
 #include "textio/record_input.h"
 #include "textio/units.h"
 
@@ -37,6 +40,8 @@ struct Statement {
   std::size_t text_length = 0;
   bool slash_seen = false;
   bool after_comma = true;
+  // The item being given a value, 1 for the statement's first.
+  int item_number = 0;
   // Created for the first text value of the statement.
   std::unique_ptr<char[]> value_buffer;
 };
@@ -61,6 +66,12 @@ const char* record() {
 }
 std::size_t record_end() {
   return st.connection->input.record_end;
+}
+
+// The buffer up to the end of the current record, so that positions in it
+// are positions in the buffer.
+std::string_view current_record_from_start() {
+  return {record(), record_end()};
 }
 
 // Takes the next record. A failure outside a text value is placed where the
@@ -257,14 +268,20 @@ bool convert_real(std::string_view text, std::int32_t& value) {
     if (digits > 0) normal += exponent;
   }
   if (i != text.size()) return false;
-  double real = 0;
-  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), real);
-  if (result.ptr != normal.data() + normal.size()) return false;
+  // The C library's strtod, not std::from_chars: both give the nearest
+  // double, but the C++ library's one brings the maths library into the
+  // program only to ask for the rounding mode. The text holds only digits,
+  // a point, signs and an "e", and this program never sets LC_NUMERIC, so
+  // strtod reads it as from_chars would.
+  errno = 0;
+  char* stop = nullptr;
+  const double real = std::strtod(normal.c_str(), &stop);
+  if (stop != normal.data() + normal.size()) return false;
   // A magnitude the processor cannot truncate into 64 bits gives its
   // "indefinite" integer, whose low 32 bits are 0; so does an exponent out
   // of range either way.
   std::uint64_t bits = 0x8000000000000000u;
-  if (result.ec == std::errc() && std::fabs(real) < 9223372036854775808.0) {
+  if (errno != ERANGE && std::fabs(real) < 9223372036854775808.0) {
     bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::trunc(real)));
   }
   value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
@@ -503,10 +520,41 @@ void begin_free_read(int unit) {
 }
 
 void read_integer_item(std::int32_t& item) {
+  ++st.item_number;
   if (advance(ItemKind::integer)) give_integer(item);
 }
 
+void read_integer_items(std::span<std::int32_t> items) {
+  // The items before these in the statement; item_number names the item
+  // being sought, also while a record is taken for it.
+  const int before = st.item_number;
+  std::size_t next = 0;
+  while (next < items.size()) {
+    // Plain integers between blanks are taken in one sweep over the record;
+    // the first value of any other kind, and every value while a slash or a
+    // repeat form is in force, goes through read_integer_item.
+    if (!st.slash_seen && st.repeat == 0) {
+      const std::size_t given =
+          scan_plain_integers(current_record_from_start(), st.scan, items.subspan(next));
+      if (given > 0) {
+        st.after_comma = false;
+        next += given;
+        if (next == items.size()) break;
+      }
+      if (st.scan == record_end()) {
+        st.item_number = before + static_cast<int>(next) + 1;
+        take_record();
+        continue;
+      }
+    }
+    st.item_number = before + static_cast<int>(next);
+    read_integer_item(items[next++]);
+  }
+  st.item_number = before + static_cast<int>(items.size());
+}
+
 void read_text_item(std::span<char> field) {
+  ++st.item_number;
   if (advance(ItemKind::text)) give_text(field);
 }
 
@@ -517,6 +565,10 @@ void end_free_read() {
 
 InputPlace last_value_place() {
   return value_place;
+}
+
+int current_item_number() {
+  return st.item_number;
 }
 
 InputPlace last_statement_end() {

@@ -20,6 +20,9 @@ inline constexpr std::size_t value_buffer_size = 2050;
 void begin_free_read(int unit);
 // Gives the next value of the statement to an integer item, or leaves it.
 void read_integer_item(std::int32_t& item);
+// Gives the next values of the statement to integer items in order: the
+// same as read_integer_item on each of them, in fewer steps.
+void read_integer_items(std::span<std::int32_t> items);
 // Gives the next value to a fixed-length text field: its leftmost
 // characters, padded with blanks; or leaves it.
 void read_text_item(std::span<char> field);
@@ -37,6 +40,10 @@ struct InputPlace {
 // of the record input outside a value: the line it could not take, or, at
 // the end of the file, the place just past the last line.
 InputPlace last_value_place();
+
+// The item of the current statement that is being given a value, or was
+// when the statement failed: 1 for its first item.
+int current_item_number();
 
 // Where the last statement that ended stopped reading: just past its last
 // value, on the line of that value.

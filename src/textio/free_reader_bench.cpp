@@ -90,7 +90,7 @@ void BM_FreeReaderMeasurementFile(benchmark::State& state) {
         textio::read_integer_item(time);
         textio::end_free_read();
         textio::begin_free_read(7);
-        for (std::int32_t& channel : channels) textio::read_integer_item(channel);
+        textio::read_integer_items(channels);
         textio::end_free_read();
         checksum += time + channels[0] + channels[channel_count - 1];
       }

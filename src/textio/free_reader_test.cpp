@@ -93,38 +93,41 @@ TEST_P(ConsoleInteger, FirstValueOfTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ConsoleInteger,
-    ::testing::Values(IntegerCase{"2", 2, 0}, IntegerCase{"  2  ", 2, 0}, IntegerCase{"\t2", 2, 0},
-                      IntegerCase{"2 3", 2, 0}, IntegerCase{"2,3", 2, 0}, IntegerCase{"+002", 2, 0},
-                      IntegerCase{"-0", 0, 0}, IntegerCase{"2147483647", 2147483647, 0},
-                      IntegerCase{"-2147483648", -2147483647 - 1, 0},
-                      IntegerCase{"00000000000000000000000000042", 42, 0},
-                      // Null values and the slash leave the item as it was.
-                      IntegerCase{",", untouched, 0}, IntegerCase{",5", untouched, 0},
-                      IntegerCase{"/", untouched, 0}, IntegerCase{"3*", untouched, 0},
-                      IntegerCase{"3* 9", untouched, 0}, IntegerCase{"3*,9", untouched, 0},
-                      IntegerCase{"3*7", 7, 0}, IntegerCase{"0*7", 7, 0}, IntegerCase{"-2*7", 7, 0},
-                      // Real forms are truncated toward zero; beyond 32 bits they wrap.
-                      IntegerCase{"2.9", 2, 0}, IntegerCase{"-2.7", -2, 0},
-                      IntegerCase{"1e3", 1000, 0}, IntegerCase{"1.0+5", 100000, 0},
-                      IntegerCase{"1.5d2", 150, 0}, IntegerCase{"0.5", 0, 0},
-                      IntegerCase{".5", 0, 0}, IntegerCase{"5.", 5, 0},
-                      IntegerCase{"1e10", 1410065408, 0}, IntegerCase{"-1e10", -1410065408, 0},
-                      IntegerCase{"4294967296.0", 0, 0}, IntegerCase{"1e30", 0, 0},
-                      // Logical forms.
-                      IntegerCase{"t", -1, 0}, IntegerCase{"T", -1, 0},
-                      IntegerCase{".true.", -1, 0}, IntegerCase{"True", -1, 0},
-                      IntegerCase{"f", 0, 0}, IntegerCase{"five", 0, 0}, IntegerCase{"(5", 5, 0},
-                      // Syntax errors.
-                      IntegerCase{"abc", 0, 59}, IntegerCase{"2a", 0, 59},
-                      IntegerCase{"--2", 0, 59}, IntegerCase{"1.2.3", 0, 59},
-                      IntegerCase{"e5", 0, 59}, IntegerCase{"+", 0, 59}, IntegerCase{"*", 0, 59},
-                      IntegerCase{".", 0, 59}, IntegerCase{"1-", 0, 59}, IntegerCase{"-e5", 0, 59},
-                      IntegerCase{"1e5e", 0, 59}, IntegerCase{")", 0, 59},
-                      IntegerCase{"12-3x", 0, 59}, IntegerCase{"1\r2", 0, 59},
-                      // Conversion errors.
-                      IntegerCase{"12-3", 0, 64}, IntegerCase{"2147483648", 0, 64},
-                      IntegerCase{"-2147483649", 0, 64}, IntegerCase{"'2'", 0, 64},
-                      IntegerCase{"1.5*3", 0, 64}, IntegerCase{"2147483648*1", 0, 64}));
+    ::testing::Values(
+        IntegerCase{"2", 2, 0}, IntegerCase{"  2  ", 2, 0}, IntegerCase{"\t2", 2, 0},
+        IntegerCase{"2 3", 2, 0}, IntegerCase{"2,3", 2, 0}, IntegerCase{"+002", 2, 0},
+        IntegerCase{"-0", 0, 0}, IntegerCase{"2147483647", 2147483647, 0},
+        IntegerCase{"-2147483648", -2147483647 - 1, 0},
+        IntegerCase{"00000000000000000000000000042", 42, 0},
+        // Null values and the slash leave the item as it was.
+        IntegerCase{",", untouched, 0}, IntegerCase{",5", untouched, 0},
+        IntegerCase{"/", untouched, 0}, IntegerCase{"3*", untouched, 0},
+        IntegerCase{"3* 9", untouched, 0}, IntegerCase{"3*,9", untouched, 0},
+        IntegerCase{"3*7", 7, 0}, IntegerCase{"0*7", 7, 0}, IntegerCase{"-2*7", 7, 0},
+        // Real forms are truncated toward zero; beyond 32 bits they wrap.
+        IntegerCase{"2.9", 2, 0}, IntegerCase{"-2.7", -2, 0}, IntegerCase{"1e3", 1000, 0},
+        IntegerCase{"1.0+5", 100000, 0}, IntegerCase{"1.5d2", 150, 0}, IntegerCase{"0.5", 0, 0},
+        IntegerCase{".5", 0, 0}, IntegerCase{"5.", 5, 0}, IntegerCase{"1e10", 1410065408, 0},
+        IntegerCase{"-1e10", -1410065408, 0}, IntegerCase{"4294967296.0", 0, 0},
+        IntegerCase{"1e30", 0, 0}, IntegerCase{"1e400", 0, 0}, IntegerCase{"-1e400", 0, 0},
+        IntegerCase{"1e-400", 0, 0}, IntegerCase{"1e-310", 0, 0},
+        IntegerCase{"2147483647.9", 2147483647, 0}, IntegerCase{"12345678.9e-3", 12345, 0},
+        // The largest double below 2^63, 2^63 - 1024: its low 32 bits.
+        IntegerCase{"9.2233720368547748e18", -1024, 0},
+        // Logical forms.
+        IntegerCase{"t", -1, 0}, IntegerCase{"T", -1, 0}, IntegerCase{".true.", -1, 0},
+        IntegerCase{"True", -1, 0}, IntegerCase{"f", 0, 0}, IntegerCase{"five", 0, 0},
+        IntegerCase{"(5", 5, 0},
+        // Syntax errors.
+        IntegerCase{"abc", 0, 59}, IntegerCase{"2a", 0, 59}, IntegerCase{"--2", 0, 59},
+        IntegerCase{"1.2.3", 0, 59}, IntegerCase{"e5", 0, 59}, IntegerCase{"+", 0, 59},
+        IntegerCase{"*", 0, 59}, IntegerCase{".", 0, 59}, IntegerCase{"1-", 0, 59},
+        IntegerCase{"-e5", 0, 59}, IntegerCase{"1e5e", 0, 59}, IntegerCase{")", 0, 59},
+        IntegerCase{"12-3x", 0, 59}, IntegerCase{"1\r2", 0, 59},
+        // Conversion errors.
+        IntegerCase{"12-3", 0, 64}, IntegerCase{"2147483648", 0, 64},
+        IntegerCase{"-2147483649", 0, 64}, IntegerCase{"'2'", 0, 64}, IntegerCase{"1.5*3", 0, 64},
+        IntegerCase{"2147483648*1", 0, 64}));
 
 TEST(ConsoleIntegerLines, BlankLinesAreSkippedUntilAValue) {
   const Outcome out = console_integers({"", "   ", "\t", "7"});

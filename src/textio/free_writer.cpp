@@ -1,6 +1,5 @@
 #include "textio/free_writer.h"
 
-#include <charconv>
 #include <cstring>
 
 #include "textio/connection.h"
@@ -56,6 +55,21 @@ void emit_line() {
   start_line();
 }
 
+// Writes the value right-aligned into the integer_field_width characters
+// at `field`, blanks in front: the digits from the last one backwards, the
+// magnitude in unsigned arithmetic so that the most negative value has one.
+void put_integer_field(char* field, std::int32_t value) {
+  std::memset(field, ' ', integer_field_width);
+  char* p = field + integer_field_width;
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--p = '-';
+}
+
 void place_lead_blank() {
   place_blank();
   line.lead_blank_pending = false;
@@ -94,11 +108,8 @@ void write_text_item(std::string_view text) {
 
 void write_integer_item(std::int32_t value) {
   if (line.room() < integer_field_width) emit_line();
-  char digits[integer_field_width];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  const int count = static_cast<int>(result.ptr - digits);
-  for (int i = 0; i < integer_field_width - count; ++i) place_blank();
-  place(digits, count);
+  put_integer_field(line.bytes + line.column, value);
+  line.column += integer_field_width;
   // The field's own first character, always a blank, serves as lead blank.
   line.lead_blank_pending = false;
   line.previous = Item::integer;

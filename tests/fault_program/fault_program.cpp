@@ -25,6 +25,7 @@
 #include "platform/window_thread.h"
 #include "textio/diagnostics.h"
 #include "textio/end_of_run.h"
+#include "textio/free_writer.h"
 #include "textio/runtime.h"
 #include "textio/units.h"
 
@@ -169,10 +170,14 @@ void write_then_fault() {
                        textio::Status::text("unknown"));
   datafiles::write_record_count(2);
   datafiles::write_time_value(0);
-  datafiles::write_channel_values([](int channel) {
+  // The record's values as the merged file's writer gives them, one
+  // statement, item by item, so that the fault can come between two items.
+  textio::begin_free_write(datafiles::merged_unit);
+  for (int channel = 1; channel <= datafiles::channel_count; ++channel) {
     if (channel == 10 && chosen->fault != nullptr) chosen->fault();
-    return channel;
-  });
+    textio::write_integer_item(channel);
+  }
+  textio::end_free_write();
 }
 
 [[gnu::noinline]] void run_fault_thread() {
