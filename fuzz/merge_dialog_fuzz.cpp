@@ -3,12 +3,15 @@
 // a size the fuzzer chooses. Every run ends: with the normal stop (status 0,
 // the merged file written), with the window closed when the answers run out
 // (status 1), or with one of the diagnostics that answers and files can
-// cause (status 1).
+// cause (status 1). A run that fails leaves every file as it was; one that
+// ends normally changes at most one, the merged file.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog/merge_dialog.h"
@@ -42,6 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rt.files.add_file(name, input.ConsumeRandomLengthString(1 << 16));
     rt.files.set_read_size(name, piece);
   }
+  std::vector<std::pair<const char*, std::string>> before;
+  for (const char* name : file_names) {
+    if (std::optional<std::string> contents = rt.files.contents(name)) {
+      before.emplace_back(name, *contents);
+    }
+  }
   std::string answers = input.ConsumeRemainingBytesAsString();
   std::size_t start = 0;
   for (std::size_t end; (end = answers.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -54,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool possible = false;
   for (int number : possible_numbers) possible = possible || outcome.number == number;
   fuzzing::check(possible, "a message number that answers and files never cause");
+  int changed = 0;
+  for (const auto& [name, contents] : before) changed += rt.files.contents(name) != contents;
+  fuzzing::check(changed <= (outcome.status == 0 ? 1 : 0), "a file changed that should not");
   if (outcome.status == 0) {
     fuzzing::check(outcome.number == 0, "a diagnostic with status 0");
   } else {
