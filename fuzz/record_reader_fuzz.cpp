@@ -13,6 +13,7 @@
 
 #include "fuzz_support.h"
 #include "pieces_file.h"
+#include "textio/connection.h"
 #include "textio/free_reader.h"
 #include "textio/message_code.h"
 #include "textio/units.h"
@@ -41,8 +42,11 @@ Trace read_all(const std::string& bytes, const std::vector<std::size_t>& pieces,
   Trace trace;
   trace.outcome = fuzzing::run_on(rt, [&] {
     textio::connect_unit(unit, file_name, textio::Status::text("old"));
-    textio::connection_for_io(unit).file =
-        std::make_unique<fuzzing::PiecesFile>(bytes, pieces, disk_file);
+    // The unit reads the bytes from a file that hands them out in pieces;
+    // a pipe's pieces are no short reads at the end of a disk file.
+    textio::Connection& connection = textio::connection_for_io(unit);
+    connection.file = std::make_unique<fuzzing::PiecesFile>(bytes, pieces, disk_file);
+    connection.disk_file = disk_file;
     for (;;) {
       for (Statement statement : program) {
         textio::begin_free_read(unit);
