@@ -40,7 +40,9 @@ TEST_P(RecordBufferBound, AcceptsLinesUpToTheBoundAndRefusesLongerOnes) {
   Connection& c = connection_for_io(7);
   ASSERT_EQ(next_record(c), GetParam().first);
   EXPECT_LE(c.input.capacity, max_record_buffer);
-  if (GetParam().first == 0) EXPECT_EQ(current_record(c).size(), GetParam().length);
+  if (GetParam().first == 0) {
+    EXPECT_EQ(current_record(c).size(), GetParam().length);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, RecordBufferBound, ::testing::ValuesIn(bound_cases()),
