@@ -24,13 +24,24 @@ SETUP_CHECKS := \
   man-db:/usr/bin/man \
   desktop-file-utils:/usr/bin/desktop-file-validate
 
-.PHONY: all build program run test setup bench install uninstall deb format format-check clean
+# The fuzz targets need clang with its libFuzzer and sanitizer runtimes.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SETUP_CHECKS := \
+  clang:/usr/bin/clang++ \
+  libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
+VALGRIND_SETUP_CHECKS := valgrind:/usr/bin/valgrind
+SETUP_CHECKS_setup := $(SETUP_CHECKS)
+SETUP_CHECKS_setup-fuzz := $(FUZZ_SETUP_CHECKS)
+SETUP_CHECKS_setup-valgrind := $(VALGRIND_SETUP_CHECKS)
+FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
+
+.PHONY: all build program run test setup setup-fuzz setup-valgrind fuzz valgrind bench install uninstall deb format format-check clean
 
 all: build
 
-setup:
+setup setup-fuzz setup-valgrind:
 	@missing=""; \
-	for check in $(SETUP_CHECKS); do \
+	for check in $(SETUP_CHECKS_$@); do \
 	  pkg=$${check%%:*}; file=$${check#*:}; \
 	  [ -e "$$file" ] || missing="$$missing $$pkg"; \
 	done; \
@@ -68,15 +79,27 @@ uninstall: program
 deb: program
 	cd $(BUILD) && cpack -G DEB
 
+# The fuzz targets, in their own build folder: build-fuzz/<name>_fuzz.
+fuzz: setup setup-fuzz
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMAPMERGE_FUZZ=ON $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) --target $(FUZZ_TARGETS)
+
+# A whole scripted merge under valgrind.
+valgrind: build setup-valgrind
+	bash tests/valgrind_run.sh $(BUILD)/mapmerge
+
 bench: build
 	cmake --build $(BUILD) --target reader_bench
 	bash bench/whole_run.sh $(BUILD)/mapmerge $(BUILD)/reader_bench
 
+FORMATTED = $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.c' 'fuzz/*.cpp' 'fuzz/*.h')
+
 format:
-	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.c')
+	clang-format -i $(FORMATTED)
 
 format-check:
-	clang-format --dry-run --Werror $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.c')
+	clang-format --dry-run --Werror $(FORMATTED)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -67,12 +67,19 @@ void TerminalWindow::show_line(std::string_view text) {
 }
 
 std::optional<std::string> TerminalWindow::next_raw_line() {
+  std::size_t scanned = 0;  // no line feed before this
   for (;;) {
-    const std::size_t lf = input_buffer_.find('\n');
+    const std::size_t lf = input_buffer_.find('\n', scanned);
     if (lf != std::string::npos) {
       std::string line = input_buffer_.substr(0, lf);
       input_buffer_.erase(0, lf + 1);
       return line;
+    }
+    scanned = input_buffer_.size();
+    if (input_buffer_.size() >= kLongestTypedLine) {
+      std::string part = input_buffer_.substr(0, kLongestTypedLine);
+      input_buffer_.erase(0, kLongestTypedLine);
+      return part;
     }
     if (end_of_input_) {
       if (input_buffer_.empty()) return std::nullopt;

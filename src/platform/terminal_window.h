@@ -28,6 +28,13 @@ namespace platform {
 
 class TerminalWindow final : public TextWindow {
  public:
+  // The longest typed line held at once: a longer one is handed on in parts
+  // of this size, so that endless input without a line feed (a device of
+  // zeros on standard input) takes bounded memory. It equals the largest
+  // record the text layer takes, so the first part already ends the run as
+  // a record too long.
+  static constexpr std::size_t kLongestTypedLine = std::size_t{16} << 20;
+
   // Works on the two file descriptors (0 and 1 for the process's terminal;
   // the window does not close them). The code page comes from the locale
   // variables in `env`, which must outlive the window. The terminal's character set comes from the

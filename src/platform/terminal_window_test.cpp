@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/environment.h"
 
@@ -132,6 +133,20 @@ TEST_F(TerminalWindowTest, LastLineWithoutLineFeedComesBeforeEndOfInput) {
   // The end of input is remembered, and closing runs the handler again
   // after the handler left by an exception.
   EXPECT_THROW(window().read_line(), WindowClosed);
+}
+
+// A line without end takes bounded memory: it comes in parts of the
+// longest typed line.
+TEST_F(TerminalWindowTest, LineLongerThanTheLongestComesInParts) {
+  const std::string longest(TerminalWindow::kLongestTypedLine, 'x');
+  std::thread typist([&] {
+    type(longest);
+    type("yz\nnext\n");
+  });
+  EXPECT_EQ(window().read_line(), longest);
+  EXPECT_EQ(window().read_line(), "yz");
+  EXPECT_EQ(window().read_line(), "next");
+  typist.join();
 }
 
 TEST_F(TerminalWindowTest, WaitUntilClosedDiscardsTypedLinesThenCloses) {

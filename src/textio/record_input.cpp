@@ -14,9 +14,9 @@ constexpr char carriage_return = '\r';
 constexpr char end_of_file_mark = 26;  // Ctrl-Z
 
 // Doubles the buffer, keeping its first `keep` bytes. False when it cannot
-// grow.
+// grow: it is as large as a record buffer may be, or memory is short.
 bool grow(RecordBuffer& b, std::size_t keep) {
-  if (b.capacity > std::numeric_limits<std::uint32_t>::max() / 2) return false;
+  if (b.capacity > max_record_buffer / 2) return false;
   const std::uint32_t capacity = b.capacity * 2;
   std::unique_ptr<char[]> bytes(new (std::nothrow) char[capacity]);
   if (!bytes) return false;

@@ -2,6 +2,7 @@
 // without its line end.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "textio/connection.h"
@@ -9,9 +10,18 @@
 
 namespace textio {
 
+// The largest record buffer: a line that does not fit ends with "input
+// record too long" (22). The longest line the tool itself writes is under a
+// kilobyte (64 values), and one of 64 text values of the longest kind is
+// about 131 KB; 16 MiB is far beyond any real line, yet a file that is one
+// endless line (a device of zeros, a damaged file) costs at most about
+// 24 MiB while the buffer grows, instead of memory until the process is
+// killed.
+inline constexpr std::uint32_t max_record_buffer = 16u << 20;
+
 // Makes the next record of the connection current. Returns 0, or the
 // message of the failure: end of file, a failed read (its system error saved
-// in the connection) or a line too long for any buffer.
+// in the connection) or a line too long for the largest buffer.
 MessageCode next_record(Connection& connection);
 
 // The current record of a connection.

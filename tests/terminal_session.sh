@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# mapmerge in a real terminal: tmux gives the program a terminal of its own,
+# keys are typed into it and the screen is read back.
+#   tests/terminal_session.sh PATH/TO/mapmerge
+# Run 1 types a whole merge, reads the Japanese banner off the screen,
+# answers the end-of-run prompt and checks that the process ended with
+# status 0 and that the merged file equals the one a scripted run writes.
+# Run 2 names a missing file and reads the diagnostic box off the screen.
+# Exits 77 (skipped) when tmux is missing.
+set -euo pipefail
+binary=$(realpath "${1:?usage: terminal_session.sh PATH/TO/mapmerge}")
+if ! command -v tmux >/dev/null; then
+  echo "SKIPPED: tmux is not installed, so the real-terminal runs cannot take place"
+  exit 77
+fi
+
+work=$(mktemp -d)
+socket="mapmerge-test-$$"
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  echo "--- screen ---" >&2
+  screen >&2 || true
+  exit 1
+}
+
+# The visible screen of the session, as text.
+screen() { tmux -L "$socket" capture-pane -p -t run -J; }
+
+# Waits until the screen shows the text (at most 20 s).
+wait_for() {
+  for _ in $(seq 200); do
+    if screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "the screen never showed: $1"
+}
+
+# Waits until the program has ended and its status file is written.
+wait_for_end() {
+  for _ in $(seq 200); do
+    [ -s "$work/status" ] && return 0
+    sleep 0.1
+  done
+  fail "the program did not end"
+}
+
+type_line() { tmux -L "$socket" send-keys -t run -l -- "$1" && tmux -L "$socket" send-keys -t run Enter; }
+
+# A measurement file of two records, 64 channel values each.
+drive="$work/drive"
+mkdir -p "$drive/data/map"
+{
+  printf '2\r\n'
+  for record in 1 2; do
+    printf '%d\r\n' $((record * 10))
+    for channel in $(seq 64); do printf '%d ' $((record * 100 + channel)); done
+    printf '\r\n'
+  done
+} >"$drive/data/map/a.txt"
+
+# Starts the program in a new tmux session of a 200 x 50 terminal; its exit
+# status goes to $work/status.
+start() {
+  rm -f "$work/status"
+  tmux -L "$socket" -f /dev/null new-session -d -s run -x 200 -y 50 \
+    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 MAPMERGE_DRIVE_D='$drive' '$binary'; echo \$? >'$work/status'; sleep 60"
+}
+
+# Run 1: a whole merge typed at the keyboard.
+start
+wait_for "このプログラムは連続的に計測された60誘導点AT,STTの、"
+wait_for "どのタイプですか？(1: xxx.txt, 2: xxx.stt):"
+type_line 1
+wait_for "統合するファイル数を入れてください。(1--30):"
+type_line 1
+wait_for "作成される統合後ファイル名をを入れてください。"
+type_line out
+wait_for "それぞれのファイル名（統合前） (xxx.txt or xxx.stt):"
+type_line a
+wait_for "このファイルを作成しますか？ yes or no (1/0)  :"
+type_line 1
+wait_for "Exit Window?"
+type_line y
+wait_for_end
+[ "$(cat "$work/status")" = 0 ] || fail "run 1 ended with status $(cat "$work/status"), not 0"
+tmux -L "$socket" kill-session -t run
+
+# The same answers in a scripted run give the merged file to compare with.
+mkdir -p "$work/scripted/data/map"
+cp "$drive/data/map/a.txt" "$work/scripted/data/map/"
+printf '1\r\n1\r\nout\r\na\r\n1\r\n' >"$work/answers.txt"
+TIXO_ACCEPT="$work/answers.txt" TIXO_TYPE="$work/console.txt" TIXO_DISABLE_DIAGNOSTIC_DISPLAY=1 \
+  MAPMERGE_DRIVE_D="$work/scripted" "$binary" </dev/null >/dev/null ||
+  fail "the scripted run failed"
+cmp "$drive/data/map/out.txt" "$work/scripted/data/map/out.txt" ||
+  fail "the merged file differs from the scripted run's"
+grep -q $'^ *2\r$' "$drive/data/map/out.txt" || fail "the merged file does not start with its count 2"
+
+# Run 2: a missing measurement file ends with the diagnostic box.
+start
+wait_for "どのタイプですか？"
+type_line 1
+wait_for "統合するファイル数"
+type_line 1
+wait_for "作成される統合後ファイル名"
+type_line out2
+wait_for "それぞれのファイル名"
+type_line nosuch
+wait_for "tixo: severe (29): file not found, unit 7, file d:\\data\\map\\nosuch.txt"
+wait_for "Error"
+type_line ""
+wait_for "Exit Window?"
+type_line y
+wait_for_end
+[ "$(cat "$work/status")" = 1 ] || fail "run 2 ended with status $(cat "$work/status"), not 1"
+echo "PASSED: a typed merge and a diagnostic box in a real terminal"
