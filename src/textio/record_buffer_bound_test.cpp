@@ -14,20 +14,27 @@ namespace {
 
 constexpr const char* file_name = "d:\\data\\map\\in.txt";
 
+// A line of `fill_length` bytes `fill`, then `tail`. The contents are made
+// when the case runs: every run of this test program registers the cases, and
+// a hundred megabytes made up front would slow each of them down.
 struct BoundCase {
   const char* name;
-  std::string contents;
+  std::size_t fill_length;
+  char fill;
+  const char* tail;
   MessageCode first;       // outcome of the first record
   std::size_t length = 0;  // its length when it was read
+
+  std::string contents() const { return std::string(fill_length, fill) + tail; }
 };
 
 std::vector<BoundCase> bound_cases() {
   const std::size_t most = max_record_buffer - 1;  // leaves room for the line feed
   return {
-      {"largest_line_with_its_line_end", std::string(most, 'x') + "\n2\n", 0, most},
-      {"largest_last_line_without_line_end", std::string(most, 'x'), 0, most},
-      {"one_byte_more", std::string(most + 1, 'x') + "\n", msg::record_too_long},
-      {"endless_line_of_zeros", std::string(max_record_buffer * 2, '\0'), msg::record_too_long},
+      {"largest_line_with_its_line_end", most, 'x', "\n2\n", 0, most},
+      {"largest_last_line_without_line_end", most, 'x', "", 0, most},
+      {"one_byte_more", most + 1, 'x', "\n", msg::record_too_long},
+      {"endless_line_of_zeros", max_record_buffer * 2, '\0', "", msg::record_too_long},
   };
 }
 
@@ -35,7 +42,7 @@ class RecordBufferBound : public ::testing::TestWithParam<BoundCase> {};
 
 TEST_P(RecordBufferBound, AcceptsLinesUpToTheBoundAndRefusesLongerOnes) {
   TestRuntime rt;
-  rt.files.add_file(file_name, GetParam().contents);
+  rt.files.add_file(file_name, GetParam().contents());
   connect_unit(7, file_name, Status::text("old"));
   Connection& c = connection_for_io(7);
   ASSERT_EQ(next_record(c), GetParam().first);
