@@ -1,10 +1,8 @@
 // Start-up of mapmerge: the window thread (this one, once the dialog runs)
 // waits for the signals that close the window; the dialog thread runs the
 // start-up checks and then the whole merge dialog.
-#include <clocale>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "check/check_command.h"
 #include "command_line.h"
@@ -45,9 +43,6 @@ int main(int argc, char** argv) {
   static platform::HostEnvironment environment;
   static platform::HostFileSystem files(environment);
 
-  // Only the character set: system texts (strerror) stay in English.
-  std::setlocale(LC_CTYPE, "");
-
   const cli::Request request = cli::parse_command_line(argc, argv);
   switch (request.action) {
     case cli::Action::help:
@@ -68,7 +63,6 @@ int main(int argc, char** argv) {
   static platform::TerminalWindow window(0, 1, environment);
   textio::install_runtime({&window, &files, &environment, base_name(argv[0])});
 
-  std::thread dialog_thread(run_dialog_thread);
-  dialog_thread.detach();
+  platform::start_dialog_thread(run_dialog_thread);
   platform::run_window_thread(window);
 }

@@ -316,7 +316,11 @@ OpenResult FakeFileSystem::open_resolved(const ResolvedName& resolved, bool exac
     node->file->inode = next_inode_++;
   } else if (!node->file) {
     return OpenResult{nullptr, FileError::from_errno(EISDIR)};
-  } else if (node->file->read_only && access != Access::read_only) {
+  }
+  if (access == Access::read_write_if_disk_file) {
+    access = node->file->pipe ? Access::read_only : Access::read_write;
+  }
+  if (node->file->read_only && access != Access::read_only) {
     return OpenResult{nullptr, FileError::from_errno(EACCES)};
   }
 

@@ -24,6 +24,10 @@ enum class Access {
   read_write,   // others may read but not write
   read_only,    // others may read
   append_only,  // writes go to the end; no sharing rule (log files)
+  // read_write for a disk file; read_only for a FIFO or a device, whose
+  // reader must not hold a writing end of its own (it would wait for an end
+  // that never comes). One open either way.
+  read_write_if_disk_file,
 };
 
 enum class Disposition {

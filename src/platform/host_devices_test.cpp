@@ -80,21 +80,46 @@ TEST_F(HostDevicesTest, FifoToBeWrittenNeedsAReader) {
 
 // A FIFO to be read is opened for reading only, so its end is seen when its
 // writer closes it.
+// Read for reading only, or opened by kind: either way the reader holds no
+// writing end, so the end of the writer is the end of the data.
 TEST_F(HostDevicesTest, FifoToBeReadEndsWithItsWriter) {
-  const fs::path fifo = root_ / "fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::thread writer([&fifo] {
-    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // waits for the reader
-    if (fd < 0) return;
-    (void)!::write(fd, "abc", 3);
-    ::close(fd);
-  });
-  OpenResult reader = files_.open(fifo.string(), Access::read_only, Disposition::open_existing);
-  ASSERT_FALSE(reader.error) << reader.error.text();
-  writer.join();
-  char buffer[16];
-  EXPECT_EQ(reader.file->read(buffer).count, 3u);
-  EXPECT_EQ(reader.file->read(buffer).count, 0u);
+  for (const Access access : {Access::read_only, Access::read_write_if_disk_file}) {
+    const fs::path fifo = root_ / "fifo";
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&fifo] {
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // waits for the reader
+      if (fd < 0) return;
+      (void)!::write(fd, "abc", 3);
+      ::close(fd);
+    });
+    OpenResult reader = files_.open(fifo.string(), access, Disposition::open_existing);
+    ASSERT_FALSE(reader.error) << reader.error.text();
+    writer.join();
+    EXPECT_FALSE(reader.file->is_disk_file());
+    char buffer[16];
+    EXPECT_EQ(reader.file->read(buffer).count, 3u);
+    EXPECT_EQ(reader.file->read(buffer).count, 0u);
+  }
+}
+
+// Opened by kind, a disk file is held for reading and writing (others may
+// not write), a device for reading only.
+TEST_F(HostDevicesTest, OpenedByKindDiskFileForWritingDeviceForReading) {
+  const fs::path file = root_ / "data.txt";
+  OpenResult disk =
+      files_.open(file.string(), Access::read_write_if_disk_file, Disposition::open_or_create);
+  ASSERT_FALSE(disk.error) << disk.error.text();
+  EXPECT_TRUE(disk.file->is_disk_file());
+  EXPECT_FALSE(disk.file->write("x"));
+  EXPECT_EQ(files_.open(file.string(), Access::read_only, Disposition::open_existing).error.kind,
+            FileErrorKind::sharing_violation);
+
+  OpenResult device =
+      files_.open("/dev/null", Access::read_write_if_disk_file, Disposition::open_existing);
+  ASSERT_FALSE(device.error) << device.error.text();
+  EXPECT_FALSE(device.file->is_disk_file());
+  EXPECT_TRUE(device.file->write("x"));  // held for reading only
 }
 
 }  // namespace

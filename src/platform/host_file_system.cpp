@@ -181,6 +181,7 @@ int open_flags(Access access) {
   const int common = O_CLOEXEC | O_NOCTTY;
   switch (access) {
     case Access::read_write:
+    case Access::read_write_if_disk_file:  // settled by open_path first
       return common | O_RDWR;
     case Access::read_only:
       return common | O_RDONLY;
@@ -234,8 +235,13 @@ OpenResult open_path(const std::string& host_path, Access access, Disposition di
   // One to be written is opened for writing only and without waiting, so
   // that one without a reader fails at once (ENXIO) instead of hanging.
   struct stat named;
-  const bool fifo_to_write =
-      access != Access::read_only && ::stat(path, &named) == 0 && S_ISFIFO(named.st_mode);
+  const bool named_exists = access != Access::read_only && ::stat(path, &named) == 0;
+  const bool chosen_by_kind = access == Access::read_write_if_disk_file;
+  if (chosen_by_kind) {
+    const bool stream = named_exists && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode);
+    access = stream ? Access::read_only : Access::read_write;
+  }
+  const bool fifo_to_write = access != Access::read_only && named_exists && S_ISFIFO(named.st_mode);
   const int flags = fifo_to_write ? write_only_flags(access) : open_flags(access);
   // A file is created only after an open without O_CREAT found none, and
   // exclusively, so that a file this call made is told apart from one that
@@ -266,6 +272,12 @@ OpenResult open_path(const std::string& host_path, Access access, Disposition di
   struct stat status;
   if (::fstat(fd, &status) != 0) return refuse(FileError::from_errno(errno));
   if (S_ISDIR(status.st_mode)) return refuse(FileError::from_errno(EISDIR));
+  // Replaced by a FIFO or a device since the look-up above: not held for
+  // writing after all.
+  if (chosen_by_kind && access == Access::read_write && !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return open_path(host_path, Access::read_only, Disposition::open_existing);
+  }
   // No write permission bit at all is the read-only attribute; it holds for
   // every user, root included.
   if (access != Access::read_only && !created && S_ISREG(status.st_mode) &&

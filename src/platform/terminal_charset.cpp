@@ -3,6 +3,8 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/code_page.h"
@@ -64,7 +66,28 @@ std::string choose_terminal_charset(const char* codeset) {
   return codeset;
 }
 
+bool locale_name_gives_utf8(std::string_view locale_name) {
+  if (locale_name.empty() || locale_name == "C" || locale_name == "POSIX") return true;
+  // A name with a '/' is a path to locale files: only loading it tells.
+  if (locale_name.find('/') != std::string_view::npos) return false;
+  const std::size_t dot = locale_name.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeset = locale_name.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  return normalized_charset_name(codeset) == "UTF8";
+}
+
 std::string locale_terminal_charset() {
+  // The same order of precedence as setlocale: the first that is set and
+  // not empty.
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') break;
+    name = nullptr;
+  }
+  if (locale_name_gives_utf8(name != nullptr ? name : "")) return "UTF-8";
+  std::setlocale(LC_CTYPE, "");
   return choose_terminal_charset(nl_langinfo(CODESET));
 }
 

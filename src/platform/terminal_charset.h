@@ -14,8 +14,16 @@ namespace platform {
 // plain ASCII, otherwise UTF-8. UTF-8 in any spelling comes back as "UTF-8".
 std::string choose_terminal_charset(const char* codeset);
 
-// choose_terminal_charset for the current locale's codeset
-// (setlocale(LC_CTYPE, "") must have run).
+// True when a locale of this name has UTF-8 or plain ASCII as its codeset,
+// installed or not: "", "C", "POSIX", or a name whose codeset part (after
+// the '.', before any '@') is UTF-8 in any spelling. For these the terminal
+// charset is UTF-8 without loading the locale.
+bool locale_name_gives_utf8(std::string_view locale_name);
+
+// choose_terminal_charset for the codeset of the locale the environment
+// names for LC_CTYPE. Only a locale that may have another codeset is loaded
+// (setlocale(LC_CTYPE, ""), so call it before other threads start): loading
+// one costs a short run as much as the rest of its start-up.
 std::string locale_terminal_charset();
 
 class TerminalCharset {

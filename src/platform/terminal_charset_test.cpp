@@ -29,6 +29,27 @@ TEST(TerminalCharset, LocaleCodesetOrUtf8) {
   }
 }
 
+TEST(TerminalCharset, LocaleNamesThatNeedNoLoading) {
+  struct Case {
+    const char* name;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"C", true},
+      {"POSIX", true},
+      {"C.UTF-8", true},
+      {"ja_JP.utf8", true},
+      {"de_DE.UTF-8@euro", true},
+      {"ja_JP", false},
+      {"ja_JP.eucJP", false},
+      {"ja_JP.SJIS@x", false},
+      {"C.", false},
+      {"/opt/locales/x.UTF-8", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(locale_name_gives_utf8(c.name), c.utf8) << c.name;
+}
+
 TEST(TerminalCharset, Latin1TerminalShowsQuestionMarksForWhatItLacks) {
   const TerminalCharset latin1("ISO-8859-1");
   EXPECT_EQ(latin1.from_cp932("a\x95\x5C"

@@ -38,7 +38,8 @@ class TerminalWindow final : public TextWindow {
   // Works on the two file descriptors (0 and 1 for the process's terminal;
   // the window does not close them). The code page comes from the locale
   // variables in `env`, which must outlive the window. The terminal's character set comes from the
-  // current locale (setlocale(LC_CTYPE, "") must have run), unless `charset` names one.
+  // locale the environment names (locale_terminal_charset), unless `charset`
+  // names one.
   TerminalWindow(int input_fd, int output_fd, const Environment& env,
                  std::optional<std::string> charset = std::nullopt);
 

@@ -4,7 +4,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -27,6 +30,11 @@ void block_window_signals() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void start_dialog_thread(void (*entry)()) {
+  mallopt(M_ARENA_MAX, 1);
+  std::thread(entry).detach();
 }
 
 void run_window_thread(TextWindow& window) {

@@ -11,6 +11,11 @@ namespace platform {
 // is created: new threads inherit the blocked set.
 void block_window_signals();
 
+// Starts the dialog thread, detached, running entry. Both threads allocate
+// from the one heap that start-up began: a heap of its own for the dialog
+// thread would cost a reservation and fresh pages for a few kilobytes.
+void start_dialog_thread(void (*entry)());
+
 // Waits for SIGHUP, SIGINT or SIGTERM, then closes the window. On a terminal
 // a line feed comes first, so that the shell's prompt starts on a line of
 // its own after the echoed ^C.

@@ -187,11 +187,12 @@ platform::OpenResult open_target(const Target& target, platform::Access access,
   return files().open(target.name, access, disposition);
 }
 
-// Opens a file for reading and writing, or for reading only when it refuses
-// writing (read_only is then set).
+// Opens a file for reading and writing (or as `access` says), or for
+// reading only when it refuses writing (read_only is then set).
 platform::OpenResult open_read_write(const Target& target, platform::Disposition disposition,
-                                     bool& read_only) {
-  platform::OpenResult opened = open_target(target, platform::Access::read_write, disposition);
+                                     bool& read_only,
+                                     platform::Access access = platform::Access::read_write) {
+  platform::OpenResult opened = open_target(target, access, disposition);
   if (opened.error.kind == FileErrorKind::access_denied ||
       opened.error.kind == FileErrorKind::write_protected) {
     platform::OpenResult retry =
@@ -210,21 +211,17 @@ platform::OpenResult open_read_write(const Target& target, platform::Disposition
   return opened;
 }
 
-// Opens the file of a unit that only reads. A pipe or a device held for
-// reading and writing holds its own writing end, and its reader would wait
-// for an end that never comes: such a file is kept as opened for reading
-// only. A disk file is opened again for reading and writing like any other,
-// so that it shares as every connection does.
+// Opens the file of a unit that only reads. A disk file is opened for
+// reading and writing like any other, so that it shares as every connection
+// does. A pipe or a device held so would hold its own writing end, and its
+// reader would wait for an end that never comes: it is opened for reading
+// only.
 platform::OpenResult open_for_reading(const Target& target, platform::Disposition disposition,
                                       bool& read_only) {
   platform::OpenResult opened =
-      open_target(target, platform::Access::read_only, platform::Disposition::open_existing);
-  if (!opened.error && !opened.file->is_disk_file()) {
-    read_only = true;
-    return opened;
-  }
-  if (!opened.error) (void)opened.file->close();
-  return open_read_write(target, disposition, read_only);
+      open_read_write(target, disposition, read_only, platform::Access::read_write_if_disk_file);
+  if (!opened.error && !opened.file->is_disk_file()) read_only = true;
+  return opened;
 }
 
 // Connects a unit that is not connected to a file: read and write, or read
