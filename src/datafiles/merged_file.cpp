@@ -18,11 +18,12 @@ void write_record_count(std::int32_t count) {
   write_one_integer(count);
 }
 
-void write_time_value(std::int32_t time) {
+// [[gnu::hot]]: on the path of every merged line (see free_writer.cpp).
+[[gnu::hot]] void write_time_value(std::int32_t time) {
   write_one_integer(time);
 }
 
-void write_channel_values(std::span<const std::int32_t, channel_count> channels) {
+[[gnu::hot]] void write_channel_values(std::span<const std::int32_t, channel_count> channels) {
   textio::begin_free_write(merged_unit);
   for (const std::int32_t value : channels) textio::write_integer_item(value);
   textio::end_free_write();

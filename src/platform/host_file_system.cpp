@@ -40,7 +40,9 @@ class HostFile final : public File {
     return ReadResult{static_cast<std::size_t>(count), FileError{}};
   }
 
-  FileError write(std::string_view bytes) override {
+  // [[gnu::hot]]: every line written to a file passes here; kept beside
+  // the writer's other line functions.
+  [[gnu::hot]] FileError write(std::string_view bytes) override {
     while (!bytes.empty()) {
       const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
       if (count < 0) {

@@ -40,12 +40,17 @@ void start_line() {
   line.previous = Item::none;
 }
 
+// [[gnu::hot]] marks the functions every line of a merged file passes
+// through. The compiler gathers them in one place of the program, so that a
+// line runs on one page of code: each write request costs the processor its
+// page translations, and every other page touched per line must be found
+// again.
+
 // Hands the line with its terminator to the device in one write; the first
 // line written through a fresh disk connection also ends the file.
-void emit_line() {
+[[gnu::hot]] void emit_line() {
   Connection& c = *line.connection;
-  line.bytes[line.column] = '\r';
-  line.bytes[line.column + 1] = '\n';
+  std::memcpy(line.bytes + line.column, "\r\n", 2);
   const platform::FileError error =
       device_write_line(c, std::string_view(line.bytes, static_cast<std::size_t>(line.column + 2)));
   if (error) {
@@ -77,7 +82,7 @@ void place_lead_blank() {
 
 }  // namespace
 
-void begin_free_write(int unit) {
+[[gnu::hot]] void begin_free_write(int unit) {
   Connection& c = connection_for_io(unit);
   if (c.read_only) abort_with_diagnostic(msg::write_to_readonly, &c);
   line.connection = &c;
@@ -106,7 +111,7 @@ void write_text_item(std::string_view text) {
   line.previous = Item::text;
 }
 
-void write_integer_item(std::int32_t value) {
+[[gnu::hot]] void write_integer_item(std::int32_t value) {
   if (line.room() < integer_field_width) emit_line();
   put_integer_field(line.bytes + line.column, value);
   line.column += integer_field_width;
@@ -115,7 +120,7 @@ void write_integer_item(std::int32_t value) {
   line.previous = Item::integer;
 }
 
-void end_free_write() {
+[[gnu::hot]] void end_free_write() {
   if (line.column == 0) place_lead_blank();
   emit_line();
   line.connection = nullptr;

@@ -68,7 +68,8 @@ class LineWrite {
   LineWrite& operator=(const LineWrite&) = delete;
 };
 
-Connection& slot(int unit) {
+// [[gnu::hot]]: on the path of every merged line (see free_writer.cpp).
+[[gnu::hot]] Connection& slot(int unit) {
   units_thread = std::this_thread::get_id();
   for (std::size_t i = 0; i < known_units.size(); ++i) {
     if (known_units[i] == unit) {
@@ -330,7 +331,7 @@ void disconnect_unit(int unit) {
   forget(c);
 }
 
-Connection& connection_for_io(int unit) {
+[[gnu::hot]] Connection& connection_for_io(int unit) {
   Connection& c = slot(unit);
   if (c.connected) return c;
   if (unit != console_output_unit && unit != console_input_unit) {
@@ -352,7 +353,7 @@ Connection& connection_for_io(int unit) {
   return c;
 }
 
-FileError device_write_line(Connection& c, std::string_view line) {
+[[gnu::hot]] FileError device_write_line(Connection& c, std::string_view line) {
   if (c.device == Device::window) {
     // The window shows the line; its terminator belongs to the byte stream.
     if (line.ends_with("\r\n")) line.remove_suffix(2);
