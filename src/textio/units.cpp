@@ -256,7 +256,9 @@ std::string shown_host_path(const std::string& path) {
 // waited for, a short while at most.
 void stop_line_writes() {
   line_writes_stopped = true;
-  if (writing_a_line) return;
+  // The clock only when there is something to wait for: the exit step of a
+  // run that writes nothing more need not read it.
+  if (writing_a_line || !line_write_in_progress) return;
   const auto deadline = std::chrono::steady_clock::now() + longest_wait_for_a_line;
   while (line_write_in_progress && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
