@@ -1,11 +1,28 @@
 #include "platform/default_drive.h"
 
-#include <filesystem>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <optional>
 #include <string>
-#include <system_error>
 
 namespace platform {
+namespace {
+
+// Makes the folder at `path` and every missing folder above it, as
+// `mkdir -p` does. A step that cannot be made ends the work quietly.
+void make_folders(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string step = path.substr(0, slash);
+    if (!step.empty() && step.back() != '/' && ::mkdir(step.c_str(), 0777) != 0 &&
+        errno != EEXIST) {
+      return;
+    }
+    if (slash == std::string::npos) return;
+  }
+}
+
+}  // namespace
 
 void make_missing_default_drive(const HostFileSystem& files, const Environment& env, char letter,
                                 std::string_view inside) {
@@ -13,11 +30,11 @@ void make_missing_default_drive(const HostFileSystem& files, const Environment& 
   if (mapped && !mapped->empty()) return;
   const std::optional<std::string> folder = files.drive_folder(letter);
   if (!folder) return;
-  const std::filesystem::path drive(*folder);
-  std::error_code error;
-  // An existing drive folder is the user's: its inside is left as it is.
-  if (std::filesystem::exists(drive, error) || error) return;
-  std::filesystem::create_directories(drive / inside, error);
+  // An existing drive folder is the user's: its inside is left as it is. So
+  // is one that cannot be looked at.
+  struct stat status;
+  if (::lstat(folder->c_str(), &status) == 0 || errno != ENOENT) return;
+  make_folders(*folder + "/" + std::string(inside));
 }
 
 }  // namespace platform
