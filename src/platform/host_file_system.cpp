@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -15,6 +16,32 @@
 
 namespace platform {
 namespace {
+
+// One write(2) request. On x86-64 Linux the request is made directly: with
+// a second thread in the process the C library's wrapper is a cancellation
+// point, and its bookkeeping runs on pages of its own (wrapper, cancellation
+// state, call table) that every merged line would have to touch again after
+// the request before. Sanitizer builds keep the wrapper, which their
+// interceptors watch.
+#if defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+ssize_t write_request(int fd, const char* data, std::size_t size) {
+  long result;
+  asm volatile("syscall"
+               : "=a"(result)
+               : "0"(static_cast<long>(SYS_write)), "D"(fd), "S"(data), "d"(size)
+               : "rcx", "r11", "memory");
+  if (result < 0) {
+    errno = static_cast<int>(-result);
+    return -1;
+  }
+  return result;
+}
+#else
+ssize_t write_request(int fd, const char* data, std::size_t size) {
+  return ::write(fd, data, size);
+}
+#endif
 
 // One open host file descriptor. Its type and identity are taken once, when
 // it is opened.
@@ -44,7 +71,7 @@ class HostFile final : public File {
   // the writer's other line functions.
   [[gnu::hot]] FileError write(std::string_view bytes) override {
     while (!bytes.empty()) {
-      const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
+      const ssize_t count = write_request(fd_, bytes.data(), bytes.size());
       if (count < 0) {
         if (errno == EINTR) continue;
         return FileError::from_errno(errno);

@@ -69,7 +69,7 @@ class LineWrite {
 };
 
 // [[gnu::hot]]: on the path of every merged line (see free_writer.cpp).
-[[gnu::hot]] Connection& slot(int unit) {
+Connection& slot(int unit) {
   units_thread = std::this_thread::get_id();
   for (std::size_t i = 0; i < known_units.size(); ++i) {
     if (known_units[i] == unit) {
@@ -333,7 +333,7 @@ void disconnect_unit(int unit) {
   forget(c);
 }
 
-[[gnu::hot]] Connection& connection_for_io(int unit) {
+Connection& connection_for_io(int unit) {
   Connection& c = slot(unit);
   if (c.connected) return c;
   if (unit != console_output_unit && unit != console_input_unit) {
