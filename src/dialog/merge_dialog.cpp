@@ -87,6 +87,7 @@ void merge_one_file() {
                        textio::Use::reading);
   datafiles::read_record_count(record_count);
   show_count(record_count);
+  prepare_file_records(record_count);
   for (record_index = 1; record_index <= record_count; ++record_index) {
     datafiles::read_time_value(file_time(record_index));
     datafiles::read_channel_values(file_channels(record_index));
