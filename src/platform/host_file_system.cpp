@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -13,104 +12,10 @@
 
 #include "platform/code_page.h"
 #include "platform/file_names.h"
+#include "platform/host_file.h"
 
 namespace platform {
 namespace {
-
-// One write(2) request. On x86-64 Linux the request is made directly: with
-// a second thread in the process the C library's wrapper is a cancellation
-// point, and its bookkeeping runs on pages of its own (wrapper, cancellation
-// state, call table) that every merged line would have to touch again after
-// the request before. Sanitizer builds keep the wrapper, which their
-// interceptors watch.
-#if defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-ssize_t write_request(int fd, const char* data, std::size_t size) {
-  long result;
-  asm volatile("syscall"
-               : "=a"(result)
-               : "0"(static_cast<long>(SYS_write)), "D"(fd), "S"(data), "d"(size)
-               : "rcx", "r11", "memory");
-  if (result < 0) {
-    errno = static_cast<int>(-result);
-    return -1;
-  }
-  return result;
-}
-#else
-ssize_t write_request(int fd, const char* data, std::size_t size) {
-  return ::write(fd, data, size);
-}
-#endif
-
-// One open host file descriptor. Its type and identity are taken once, when
-// it is opened.
-class HostFile final : public File {
- public:
-  HostFile(int fd, const struct stat& status)
-      : fd_(fd),
-        disk_file_(S_ISREG(status.st_mode)),
-        identity_{static_cast<std::uint64_t>(status.st_dev),
-                  static_cast<std::uint64_t>(status.st_ino)} {}
-  ~HostFile() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  HostFile(const HostFile&) = delete;
-  HostFile& operator=(const HostFile&) = delete;
-
-  ReadResult read(std::span<char> into) override {
-    ssize_t count;
-    do {
-      count = ::read(fd_, into.data(), into.size());
-    } while (count < 0 && errno == EINTR);
-    if (count < 0) return ReadResult{0, FileError::from_errno(errno)};
-    return ReadResult{static_cast<std::size_t>(count), FileError{}};
-  }
-
-  // [[gnu::hot]]: every line written to a file passes here; kept beside
-  // the writer's other line functions.
-  [[gnu::hot]] FileError write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t count = write_request(fd_, bytes.data(), bytes.size());
-      if (count < 0) {
-        if (errno == EINTR) continue;
-        return FileError::from_errno(errno);
-      }
-      // A write that takes nothing and reports nothing would loop forever.
-      if (count == 0) return FileError::from_errno(EIO);
-      bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return FileError{};
-  }
-
-  FileError truncate_here() override {
-    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
-    if (position < 0) return FileError::from_errno(errno);
-    int result;
-    do {
-      result = ::ftruncate(fd_, position);
-    } while (result < 0 && errno == EINTR);
-    if (result < 0) return FileError::from_errno(errno);
-    return FileError{};
-  }
-
-  bool is_disk_file() const override { return disk_file_; }
-  FileIdentity identity() const override { return identity_; }
-
-  FileError close() override {
-    const int fd = fd_;
-    fd_ = -1;
-    // On Linux the descriptor is gone even when close reports EINTR, so that
-    // is no failure, and closing again would be wrong.
-    if (::close(fd) != 0 && errno != EINTR) return FileError::from_errno(errno);
-    return FileError{};
-  }
-
- private:
-  int fd_;
-  bool disk_file_;
-  FileIdentity identity_;
-};
 
 std::string working_folder() {
   std::vector<char> buffer(4096);
@@ -331,7 +236,7 @@ OpenResult open_path(const std::string& host_path, Access access, Disposition di
       }
     }
   }
-  return OpenResult{std::make_unique<HostFile>(fd, status), FileError{}};
+  return OpenResult{make_host_file(fd, status), FileError{}};
 }
 
 }  // namespace
