@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "platform/code_page.h"
 #include "textio/diagnostics.h"
+#include "textio/line_writes.h"
 #include "textio/message_code.h"
 #include "textio/runtime.h"
 
@@ -25,50 +25,9 @@ constexpr std::array<int, 4> known_units = {console_output_unit, console_input_u
 
 std::array<Connection, known_units.size()> table;
 
-// Closing the window may end the process from another thread at any time;
-// the process's end closes every file and releases every lock, so the
-// connection table is left to the dialog thread alone. What the ending must
-// not do is cut a line of a file in two: a line write announces itself, and
-// the ending stops new ones and waits for the one in progress.
-//
-// Set while the dialog thread hands one line to a file: its write and, for
-// the first line of a disk connection, the cut after it.
-std::atomic<bool> line_write_in_progress{false};
-// Set once the process is on its way out: no line write starts after it.
-std::atomic<bool> line_writes_stopped{false};
-// The line write in progress is this thread's own.
-thread_local bool writing_a_line = false;
 // The thread that uses the units: the dialog thread.
 std::atomic<std::thread::id> units_thread;
 
-// How long the ending waits for a line write: a disk file takes a line at
-// once, but a pipe nobody reads may never take it.
-constexpr auto longest_wait_for_a_line = std::chrono::seconds(2);
-
-// Marks one line write. The two flags are sequentially consistent: either
-// the write sees that the ending has begun and never starts, or the ending
-// sees the write and waits for it.
-class LineWrite {
- public:
-  LineWrite() {
-    line_write_in_progress = true;
-    if (line_writes_stopped) {
-      line_write_in_progress = false;
-      // The process ends on the thread that stopped the writes; this one
-      // only waits for that.
-      for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
-    }
-    writing_a_line = true;
-  }
-  ~LineWrite() {
-    writing_a_line = false;
-    line_write_in_progress = false;
-  }
-  LineWrite(const LineWrite&) = delete;
-  LineWrite& operator=(const LineWrite&) = delete;
-};
-
-// [[gnu::hot]]: on the path of every merged line (see free_writer.cpp).
 Connection& slot(int unit) {
   units_thread = std::this_thread::get_id();
   for (std::size_t i = 0; i < known_units.size(); ++i) {
@@ -252,19 +211,6 @@ std::string shown_host_path(const std::string& path) {
   return platform::convert_lossy(path, "UTF-8", "CP932", "?").value_or(path);
 }
 
-// No line write starts after this; one in progress on another thread is
-// waited for, a short while at most.
-void stop_line_writes() {
-  line_writes_stopped = true;
-  // The clock only when there is something to wait for: the exit step of a
-  // run that writes nothing more need not read it.
-  if (writing_a_line || !line_write_in_progress) return;
-  const auto deadline = std::chrono::steady_clock::now() + longest_wait_for_a_line;
-  while (line_write_in_progress && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
 }  // namespace
 
 int Status::resolve() const {
@@ -355,6 +301,7 @@ Connection& connection_for_io(int unit) {
   return c;
 }
 
+// [[gnu::hot]]: on the path of every merged line (see free_writer.cpp).
 [[gnu::hot]] FileError device_write_line(Connection& c, std::string_view line) {
   if (c.device == Device::window) {
     // The window shows the line; its terminator belongs to the byte stream.
@@ -406,7 +353,7 @@ void end_file_use(bool close_files) {
 }
 
 void reset_units() {
-  line_writes_stopped = false;
+  allow_line_writes();
   for (Connection& c : table) {
     if (c.file) (void)c.file->close();
     forget(c);
