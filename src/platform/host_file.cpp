@@ -6,17 +6,20 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/sanitizers.h"
+
 namespace platform {
 namespace {
 
-// One write(2) request. On x86-64 Linux the request is made directly: with
-// a second thread in the process the C library's wrapper is a cancellation
-// point, and its bookkeeping runs on pages of its own (wrapper, cancellation
-// state, call table) that every merged line would have to touch again after
-// the request before. Sanitizer builds keep the wrapper, which their
-// interceptors watch.
-#if defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
+// One write(2) request. On x86-64 Linux (64-bit pointers: not x32) the
+// request is made directly: with a second thread in the process the C
+// library's wrapper is a cancellation point, and its bookkeeping runs on
+// pages of its own (wrapper, cancellation state, call table) that every
+// merged line would have to touch again after the request before. Sanitizer
+// builds, GCC's and clang's, keep the wrapper, which their interceptors watch.
+#if defined(__x86_64__) && defined(__LP64__) && defined(__linux__) &&              \
+    !defined(MAPMERGE_ADDRESS_SANITIZER) && !defined(MAPMERGE_THREAD_SANITIZER) && \
+    !defined(MAPMERGE_MEMORY_SANITIZER)
 ssize_t write_request(int fd, const char* data, std::size_t size) {
   long result;
   asm volatile("syscall"
