@@ -341,8 +341,10 @@ void disconnect_all_files() {
 }
 
 void end_file_use(bool close_files) {
-  stop_line_writes();
-  if (!close_files || units_thread.load() != std::this_thread::get_id()) return;
+  // Lines are written on the thread that uses the units.
+  const bool on_units_thread = units_thread.load() == std::this_thread::get_id();
+  stop_line_writes(on_units_thread);
+  if (!close_files || !on_units_thread) return;
   for (Connection& c : table) {
     if (c.connected && c.device == Device::file && c.file) {
       (void)c.file->close();
