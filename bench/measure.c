@@ -2,12 +2,17 @@
  * a file: the wall time from fork to exit, the child's peak resident set, its
  * exit status and the processor time it used, user and system (getrusage of
  * the waited-for child). Standard input and output are the
- * caller's, so the shell's redirections apply to the command.
+ * caller's, so the shell's redirections apply to the command. With -c the
+ * command runs on that processor only (set before the clock starts, and
+ * inherited by the command and its threads).
  *
- *     measure RESULT_FILE COMMAND [ARGUMENT...]
+ *     measure [-c CPU] RESULT_FILE COMMAND [ARGUMENT...]
  */
 #define _GNU_SOURCE
+#include <sched.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -15,8 +20,19 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && strcmp(argv[1], "-c") == 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(atoi(argv[2]), &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0) {
+      perror("sched_setaffinity");
+      return 1;
+    }
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 3) {
-    fprintf(stderr, "usage: measure RESULT_FILE COMMAND [ARGUMENT...]\n");
+    fprintf(stderr, "usage: measure [-c CPU] RESULT_FILE COMMAND [ARGUMENT...]\n");
     return 2;
   }
   struct timespec start, end;

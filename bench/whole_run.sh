@@ -16,6 +16,11 @@
 # Every run of mapmerge must end with exit status 0 and write the same merged
 # file as the floor, byte for byte; otherwise the script fails.
 #
+# Every run of both programs is held to one processor (BENCH_CPU, by default
+# the first this script may use): on a virtual machine the processors can
+# differ by a quarter in work that is mostly system calls, and a run left
+# free lands on either, so that the ratio would measure the placement.
+#
 #     bench/whole_run.sh [path/to/mapmerge [path/to/reader_bench]]
 set -euo pipefail
 
@@ -23,6 +28,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 program=$(realpath "${1:-build/mapmerge}")
 reader_bench=${2:-}
 reps=${REPS:-21}
+cpu=${BENCH_CPU:-$(sed -n 's/^Cpus_allowed_list:[[:space:]]*\([0-9]*\).*/\1/p' /proc/self/status)}
 shapes=${SHAPES:-"1x1 1x200 5x200 20x50"}
 
 [ -x "$program" ] || { echo "whole_run: no program at $program (run make first)" >&2; exit 1; }
@@ -74,12 +80,12 @@ run_tool() { # shape
   local dir=$work/$1
   TIXO_ACCEPT="$dir/answers.txt" TIXO_TYPE="$dir/console.txt" \
     TIXO_DISABLE_DIAGNOSTIC_DISPLAY=1 TIXO_DIAGNOSTIC_LOG_FILE="$dir/diag.log" \
-    MAPMERGE_DRIVE_D="$dir/tool" "$work/measure" "$dir/tool.times" "$program" \
+    MAPMERGE_DRIVE_D="$dir/tool" "$work/measure" -c "$cpu" "$dir/tool.times" "$program" \
     </dev/null >"$dir/screen.txt"
 }
 run_floor() { # shape
   local dir=$work/$1
-  "$work/measure" "$dir/floor.times" "$work/floor" \
+  "$work/measure" -c "$cpu" "$dir/floor.times" "$work/floor" \
     "$dir/answers.txt" "$dir/floor" "$dir/floor-console.txt" </dev/null >/dev/null
 }
 check_run() { # shape
@@ -117,7 +123,7 @@ done
 median() { cut -d' ' -f"$2" "$1" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 peak() { cut -d' ' -f2 "$1" | sort -n | tail -n 1; }
 
-echo "whole runs, $reps rounds; wall and processor (cpu) times are medians, RSS the peak"
+echo "whole runs on processor $cpu, $reps rounds; wall and processor (cpu) times are medians, RSS the peak"
 printf '%-6s %10s %10s %7s %7s %10s %10s\n' shape "floor ms" "tool ms" ratio "cpu" "floor RSS" "tool RSS"
 for shape in $shapes; do
   dir=$work/$shape
