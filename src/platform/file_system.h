@@ -26,7 +26,8 @@ enum class Access {
   append_only,  // writes go to the end; no sharing rule (log files)
   // read_write for a disk file; read_only for a FIFO or a device, whose
   // reader must not hold a writing end of its own (it would wait for an end
-  // that never comes). One open either way.
+  // that never comes). The kind is looked up before the open, so that one
+  // open serves both, and checked again after it.
   read_write_if_disk_file,
 };
 
