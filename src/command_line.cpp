@@ -58,7 +58,7 @@ Request parse_command_line(int argc, char** argv) {
 }
 
 int print_help(const platform::Environment& env, const std::string& drive_d_folder) {
-  const platform::TerminalCharset terminal(platform::locale_terminal_charset());
+  const platform::TerminalCharset terminal(platform::locale_terminal_charset(env));
   return print(terminal.from_utf8(help_text(platform::ansi_code_page(env), drive_d_folder)));
 }
 

@@ -16,12 +16,17 @@ std::optional<std::string> FakeEnvironment::get(std::string_view name) const {
   return it->second;
 }
 
-int ansi_code_page(const Environment& env) {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const std::optional<std::string> value = env.get(name);
-    if (value && !value->empty()) return value->starts_with("ja") ? 932 : 1252;
+std::string locale_name_for(const Environment& env, std::string_view category) {
+  for (const std::string_view name :
+       {std::string_view("LC_ALL"), category, std::string_view("LANG")}) {
+    std::optional<std::string> value = env.get(name);
+    if (value && !value->empty()) return std::move(*value);
   }
-  return 1252;
+  return {};
+}
+
+int ansi_code_page(const Environment& env) {
+  return locale_name_for(env, "LC_MESSAGES").starts_with("ja") ? 932 : 1252;
 }
 
 }  // namespace platform

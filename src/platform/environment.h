@@ -35,6 +35,11 @@ class FakeEnvironment : public Environment {
   std::map<std::string, std::string, std::less<>> vars_;
 };
 
+// The locale name the environment gives one category: the first of LC_ALL,
+// `category` (e.g. "LC_CTYPE") and LANG that is set and not empty, as
+// setlocale takes it; "" when none is.
+std::string locale_name_for(const Environment& env, std::string_view category);
+
 // The system's ANSI code page: 932 when the locale's language is Japanese
 // (the first of LC_ALL, LC_MESSAGES, LANG that is set and not empty starts
 // with "ja"), otherwise 1252.

@@ -4,7 +4,6 @@
 #include <langinfo.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <optional>
 
 #include "platform/code_page.h"
@@ -77,16 +76,8 @@ bool locale_name_gives_utf8(std::string_view locale_name) {
   return normalized_charset_name(codeset) == "UTF8";
 }
 
-std::string locale_terminal_charset() {
-  // The same order of precedence as setlocale: the first that is set and
-  // not empty.
-  const char* name = nullptr;
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    name = std::getenv(variable);
-    if (name != nullptr && *name != '\0') break;
-    name = nullptr;
-  }
-  if (locale_name_gives_utf8(name != nullptr ? name : "")) return "UTF-8";
+std::string locale_terminal_charset(const Environment& env) {
+  if (locale_name_gives_utf8(locale_name_for(env, "LC_CTYPE"))) return "UTF-8";
   std::setlocale(LC_CTYPE, "");
   return choose_terminal_charset(nl_langinfo(CODESET));
 }

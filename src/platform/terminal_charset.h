@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/environment.h"
+
 namespace platform {
 
 // The character set to use, given the locale's codeset name
@@ -20,11 +22,12 @@ std::string choose_terminal_charset(const char* codeset);
 // charset is UTF-8 without loading the locale.
 bool locale_name_gives_utf8(std::string_view locale_name);
 
-// choose_terminal_charset for the codeset of the locale the environment
-// names for LC_CTYPE. Only a locale that may have another codeset is loaded
-// (setlocale(LC_CTYPE, ""), so call it before other threads start): loading
-// one costs a short run as much as the rest of its start-up.
-std::string locale_terminal_charset();
+// choose_terminal_charset for the codeset of the locale `env` names for
+// LC_CTYPE. Only a locale that may have another codeset is loaded
+// (setlocale(LC_CTYPE, ""), which reads the process's own environment: pass
+// that one; call it before other threads start): loading one costs a short
+// run as much as the rest of its start-up.
+std::string locale_terminal_charset(const Environment& env);
 
 class TerminalCharset {
  public:

@@ -50,6 +50,26 @@ TEST(TerminalCharset, LocaleNamesThatNeedNoLoading) {
   for (const Case& c : cases) EXPECT_EQ(locale_name_gives_utf8(c.name), c.utf8) << c.name;
 }
 
+// LC_ALL before LC_CTYPE before LANG, an empty one skipped, another
+// category's variable ignored; each of these settles on UTF-8 without
+// loading a locale.
+TEST(TerminalCharset, LocaleVariablesInSetlocalesOrder) {
+  struct Case {
+    FakeEnvironment env;
+    std::string name;
+  };
+  const Case cases[] = {
+      {{{"LC_ALL", "C"}, {"LANG", "ja_JP.eucJP"}}, "C"},
+      {{{"LC_ALL", ""}, {"LC_CTYPE", "C.UTF-8"}, {"LANG", "ja_JP.SJIS"}}, "C.UTF-8"},
+      {{{"LC_MESSAGES", "ja_JP.eucJP"}, {"LANG", "ja_JP.UTF-8"}}, "ja_JP.UTF-8"},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(locale_name_for(c.env, "LC_CTYPE"), c.name);
+    EXPECT_EQ(locale_terminal_charset(c.env), "UTF-8") << c.name;
+  }
+}
+
 TEST(TerminalCharset, Latin1TerminalShowsQuestionMarksForWhatItLacks) {
   const TerminalCharset latin1("ISO-8859-1");
   EXPECT_EQ(latin1.from_cp932("a\x95\x5C"

@@ -43,7 +43,7 @@ TerminalWindow::TerminalWindow(int input_fd, int output_fd, const Environment& e
       output_fd_(output_fd),
       code_page_(ansi_code_page(env)),
       env_(env),
-      charset_(charset ? choose_terminal_charset(charset->c_str()) : locale_terminal_charset()),
+      charset_(charset ? choose_terminal_charset(charset->c_str()) : locale_terminal_charset(env)),
       input_is_terminal_(::isatty(input_fd) == 1),
       output_is_terminal_(::isatty(output_fd) == 1) {}
 
