@@ -34,7 +34,7 @@ std::string message_text(textio::MessageCode code) {
     if (at != std::string_view::npos) text = text.substr(0, at);
   }
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-  return std::string(text) + " (" + std::to_string(textio::message_number(code)) + ")";
+  return std::string(text) + " (" + std::to_string(code.number()) + ")";
 }
 
 Finding warning(InputPlace place, std::string text) {
@@ -133,7 +133,7 @@ class FileReading {
                 : "values after the count are never read"));
         return;
       }
-      if (textio::next_record(unit) != 0) return;
+      if (textio::next_record(unit)) return;
       from = 0;
     }
   }
@@ -164,7 +164,7 @@ class FileReading {
         error.where = "at " + record + "'s channel " + std::to_string(stage_.channel);
         break;
     }
-    result_.message = textio::message_number(code);
+    result_.message = code.number();
     result_.findings.push_back(std::move(error));
   }
 
@@ -228,7 +228,7 @@ FileResult ListCheck::check_next(const std::string& shown_name, platform::OpenRe
     // The record that would be number 1001 of the merge.
     merge_full_ = true;
     const std::int32_t r = merged_count_ - before;
-    result.message = textio::message_number(failure.code);
+    result.message = failure.code.number();
     result.findings.push_back({true, reading.time_place(r), message_text(failure.code),
                                "at record " + std::to_string(r) + ": it would be record " +
                                    std::to_string(merged_count_) +

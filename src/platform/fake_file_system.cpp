@@ -38,7 +38,7 @@ std::optional<ResolvedName> resolve(std::string_view name) {
 }
 
 char root_key(char drive) {
-  return drive >= 'A' && drive <= 'Z' ? static_cast<char>(drive - 'A' + 'a') : drive;
+  return to_ascii_lower(drive);
 }
 
 bool same_name(const ResolvedName& a, const ResolvedName& b) {

@@ -20,7 +20,7 @@ enum class FileErrorKind {
   other,
 };
 
-struct FileError {
+struct [[nodiscard]] FileError {
   FileErrorKind kind = FileErrorKind::none;
   // The host errno behind the error; 0 when the layer made the error up
   // itself (a sharing violation, an invalid name).

@@ -2,18 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/code_page.h"
 
 namespace platform {
 namespace {
-
-bool is_ascii_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool is_separator(char c) {
   return c == '\\' || c == '/';
@@ -121,12 +114,6 @@ std::optional<std::string> full_name_of(const ResolvedName& name) {
 bool is_relative_name(std::string_view name) {
   const bool on_drive = name.size() >= 2 && is_ascii_letter(name[0]) && name[1] == ':';
   return !on_drive && (name.empty() || !is_separator(name[0]));
-}
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return ascii_lower(x) == ascii_lower(y);
-         });
 }
 
 std::optional<std::string> match_entry(std::string_view step,

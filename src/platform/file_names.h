@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
+
 namespace platform {
 
 struct ResolvedName {
@@ -46,10 +48,6 @@ std::optional<std::string> full_name_of(const ResolvedName& name);
 // with neither a drive letter and a colon nor a separator. Those are ASCII
 // bytes, so the name is judged before it is decoded.
 bool is_relative_name(std::string_view name);
-
-// Whether two names are equal ignoring the case of ASCII letters (other
-// bytes compare exactly, so UTF-8 characters match only themselves).
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 // The entry of a folder that a step names: the entry equal to it if there is
 // one, otherwise the first (in byte order) of the entries equal to it

@@ -43,7 +43,7 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-struct ReadResult {
+struct [[nodiscard]] ReadResult {
   std::size_t count = 0;  // 0 without an error: end of file
   FileError error;
 };
@@ -65,12 +65,12 @@ class File {
   virtual FileError close() = 0;
 };
 
-struct OpenResult {
+struct [[nodiscard]] OpenResult {
   std::unique_ptr<File> file;  // null when error is set
   FileError error;
 };
 
-struct FolderListing {
+struct [[nodiscard]] FolderListing {
   std::vector<std::string> names;  // empty when error is set
   FileError error;
 };

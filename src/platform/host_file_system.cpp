@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/code_page.h"
 #include "platform/file_names.h"
 #include "platform/host_file.h"
@@ -242,9 +243,8 @@ OpenResult open_path(const std::string& host_path, Access access, Disposition di
 }  // namespace
 
 std::optional<std::string> HostFileSystem::drive_folder(char letter) const {
-  const char upper =
-      letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-  const char lower = static_cast<char>(upper - 'A' + 'a');
+  const char upper = to_ascii_upper(letter);
+  const char lower = to_ascii_lower(letter);
   if (auto folder = environment_.get(std::string("MAPMERGE_DRIVE_") + upper);
       folder && !folder->empty()) {
     return *folder;

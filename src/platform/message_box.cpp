@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
+
 namespace platform {
 namespace {
 
@@ -118,12 +120,9 @@ YesNoAnswer yes_no_answer(std::string_view typed) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   while (!typed.empty() && blank(typed.front())) typed.remove_prefix(1);
   while (!typed.empty() && blank(typed.back())) typed.remove_suffix(1);
-  std::string word(typed);
-  for (char& c : word) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  if (word == "y" || word == "yes") return YesNoAnswer::yes;
-  if (word.empty() || word == "n" || word == "no") return YesNoAnswer::no;
+  const auto is = [typed](std::string_view word) { return equal_ignoring_ascii_case(typed, word); };
+  if (is("y") || is("yes")) return YesNoAnswer::yes;
+  if (typed.empty() || is("n") || is("no")) return YesNoAnswer::no;
   return YesNoAnswer::unclear;
 }
 

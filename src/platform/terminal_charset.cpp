@@ -6,6 +6,7 @@
 #include <clocale>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/code_page.h"
 
 namespace platform {
@@ -19,7 +20,7 @@ std::string normalized_charset_name(std::string_view name) {
   std::string key;
   for (char c : name) {
     if (c == '-' || c == '_') continue;
-    key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    key += to_ascii_upper(c);
   }
   return key;
 }

@@ -25,7 +25,7 @@ constexpr std::size_t diagnostic_buffer_size = 16384;
 constexpr int traceback_rows = 20;
 
 std::string_view severity_prefix(MessageCode code) {
-  switch (severity_of(code)) {
+  switch (code.severity()) {
     case 0:
       return "tixo";
     case 1:
@@ -99,7 +99,7 @@ std::size_t compose_line(MessageCode code, const Connection* connection, char* o
   LineWriter line(out, capacity);
   line.put(severity_prefix(code));
   line.put(" (");
-  line.put(message_number(code));
+  line.put(code.number());
   line.put("): ");
   const std::string_view text = message_template(code);
   std::size_t plain = 0;
@@ -171,7 +171,7 @@ void deliver(std::string_view text) {
     if (buffer != nullptr && line_size <= diagnostic_buffer_size) {
       compose_line(code, connection, buffer.get(), diagnostic_buffer_size);
       TextBuffer text(buffer.get(), diagnostic_buffer_size, line_size);
-      if (severity_of(code) == 3 && !environment_flag("TIXO_DISABLE_STACK_TRACE")) {
+      if (code.severity() == 3 && !environment_flag("TIXO_DISABLE_STACK_TRACE")) {
         add_walk(text, fault);
       }
       deliver(text.text());
@@ -181,8 +181,7 @@ void deliver(std::string_view text) {
       deliver(std::string_view(buffer.get(), line_size));
     } else {
       char number[16];
-      const std::to_chars_result end =
-          std::to_chars(number, number + sizeof number, message_number(code));
+      const std::to_chars_result end = std::to_chars(number, number + sizeof number, code.number());
       deliver(std::string_view(number, static_cast<std::size_t>(end.ptr - number)));
     }
   }

@@ -40,9 +40,10 @@ TEST(DiagnosticLine, PrefixNumberAndFilledTemplate) {
   EXPECT_EQ(diagnostic_line(msg::array_bounds, nullptr),
             "tixo: severe (161): Program Exception - array bounds exceeded\r\n");
   // The catalog is searched for the whole code, severity included.
-  EXPECT_EQ(diagnostic_line(0x80000000u | 29, &c), "tixo: error (29): Message not found\n");
+  EXPECT_EQ(diagnostic_line(MessageCode(0x80000000u | 29), &c),
+            "tixo: error (29): Message not found\n");
   EXPECT_EQ(message_template(severe(12345)), "Message not found\n");
-  EXPECT_EQ(message_template(0), "operation completed successfully\r\n");
+  EXPECT_EQ(message_template(MessageCode()), "operation completed successfully\r\n");
 }
 
 TEST(AbortWithDiagnostic, ShowsTheBoxThenThePromptWithExitCodeOne) {

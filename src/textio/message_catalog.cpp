@@ -7,7 +7,7 @@ namespace textio {
 namespace {
 
 constexpr std::array<std::pair<MessageCode, std::string_view>, 25> catalog = {{
-    {0, "operation completed successfully\r\n"},
+    {MessageCode(), "operation completed successfully\r\n"},
     {msg::permission_denied, "permission to access file denied, unit %d, file %s\r\n"},
     {msg::cannot_overwrite, "cannot overwrite existing file, unit %d, file %s\r\n"},
     {msg::record_too_long, "input record too long, unit %d, file %s\r\n"},

@@ -1,21 +1,36 @@
 // Message codes: the severity in the top two bits, the message number in the
-// low 16 bits. Every failure of mapmerge is severe.
+// low 16 bits. Every failure of mapmerge is severe; the code 0 is success,
+// "no failure".
 #pragma once
 
 #include <cstdint>
 
 namespace textio {
 
-using MessageCode = std::uint32_t;
+class [[nodiscard]] MessageCode {
+ public:
+  // Success: no failure.
+  constexpr MessageCode() = default;
+  constexpr explicit MessageCode(std::uint32_t bits) : bits_(bits) {}
+
+  // True for a failure.
+  constexpr explicit operator bool() const { return bits_ != 0; }
+  constexpr std::uint32_t bits() const { return bits_; }
+  // The message number, shown as a signed 16-bit number.
+  constexpr int number() const {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(bits_ & 0xFFFFu));
+  }
+  // 0 success, 1 information, 2 error, 3 severe.
+  constexpr unsigned severity() const { return bits_ >> 30; }
+
+  friend constexpr bool operator==(MessageCode, MessageCode) = default;
+
+ private:
+  std::uint32_t bits_ = 0;
+};
 
 constexpr MessageCode severe(std::uint16_t number) {
-  return 0xC0000000u | number;
-}
-constexpr int message_number(MessageCode code) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(code & 0xFFFFu));
-}
-constexpr unsigned severity_of(MessageCode code) {
-  return code >> 30;
+  return MessageCode(0xC0000000u | number);
 }
 
 namespace msg {

@@ -31,8 +31,8 @@ struct BoundCase {
 std::vector<BoundCase> bound_cases() {
   const std::size_t most = max_record_buffer - 1;  // leaves room for the line feed
   return {
-      {"largest_line_with_its_line_end", most, 'x', "\n2\n", 0, most},
-      {"largest_last_line_without_line_end", most, 'x', "", 0, most},
+      {"largest_line_with_its_line_end", most, 'x', "\n2\n", MessageCode(), most},
+      {"largest_last_line_without_line_end", most, 'x', "", MessageCode(), most},
       {"one_byte_more", most + 1, 'x', "\n", msg::record_too_long},
       {"endless_line_of_zeros", max_record_buffer * 2, '\0', "", msg::record_too_long},
   };
@@ -47,7 +47,7 @@ TEST_P(RecordBufferBound, AcceptsLinesUpToTheBoundAndRefusesLongerOnes) {
   Connection& c = connection_for_io(7);
   ASSERT_EQ(next_record(c), GetParam().first);
   EXPECT_LE(c.input.capacity, max_record_buffer);
-  if (GetParam().first == 0) {
+  if (!GetParam().first) {
     EXPECT_EQ(current_record(c).size(), GetParam().length);
   }
 }

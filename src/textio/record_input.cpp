@@ -96,7 +96,7 @@ MessageCode next_record(Connection& c) {
   if (b.record_end - b.record_start == 1 && data[b.record_start] == end_of_file_mark) {
     return msg::end_of_file;
   }
-  return 0;
+  return MessageCode();
 }
 
 }  // namespace textio

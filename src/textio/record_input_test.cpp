@@ -48,8 +48,8 @@ std::vector<RecordsCase> records_cases() {
 // file.
 void expect_records(Connection& c, const std::vector<std::string>& expected) {
   std::vector<std::string> records;
-  MessageCode failure = 0;
-  while ((failure = next_record(c)) == 0) records.emplace_back(current_record(c));
+  MessageCode failure;
+  while (!(failure = next_record(c))) records.emplace_back(current_record(c));
   EXPECT_EQ(records, expected);
   EXPECT_EQ(failure, msg::end_of_file);
 }
@@ -89,10 +89,10 @@ TEST(RecordInputBuffer, GrowsByDoublingAndNeverShrinks) {
   connect_unit(7, file_name, Status::text("old"));
   Connection& c = connection_for_io(7);
   EXPECT_EQ(c.input.capacity, 8192u);
-  ASSERT_EQ(next_record(c), 0u);
+  ASSERT_EQ(next_record(c), MessageCode());
   EXPECT_EQ(current_record(c).size(), 20000u);
   EXPECT_EQ(c.input.capacity, 32768u);
-  ASSERT_EQ(next_record(c), 0u);
+  ASSERT_EQ(next_record(c), MessageCode());
   EXPECT_EQ(current_record(c), "short");
   EXPECT_EQ(c.input.capacity, 32768u);
 }
@@ -116,11 +116,11 @@ TEST(RecordInputConsole, EachTypedLineIsOneRecord) {
   rt.window.type(std::string(9000, 'z'));  // longer than one request
   Connection& c = connection_for_io(console_input_unit);
   EXPECT_EQ(c.name, "CONIN$");
-  ASSERT_EQ(next_record(c), 0u);
+  ASSERT_EQ(next_record(c), MessageCode());
   EXPECT_EQ(current_record(c), "first");
-  ASSERT_EQ(next_record(c), 0u);
+  ASSERT_EQ(next_record(c), MessageCode());
   EXPECT_EQ(current_record(c), "");
-  ASSERT_EQ(next_record(c), 0u);
+  ASSERT_EQ(next_record(c), MessageCode());
   EXPECT_EQ(current_record(c), std::string(9000, 'z'));
   // End of input in the window closes it: the run ends with status 1, no
   // diagnostic.

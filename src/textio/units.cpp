@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/ascii.h"
 #include "platform/code_page.h"
 #include "textio/diagnostics.h"
 #include "textio/line_writes.h"
@@ -220,15 +221,7 @@ int Status::resolve() const {
   static constexpr std::array<std::string_view, 5> keywords = {"OLD", "NEW", "SCRATCH", "UNKNOWN",
                                                                "REPLACE"};
   for (std::size_t i = 0; i < keywords.size(); ++i) {
-    const std::string_view keyword = keywords[i];
-    if (keyword.size() != text.size()) continue;
-    bool same = true;
-    for (std::size_t k = 0; k < text.size() && same; ++k) {
-      char ch = text[k];
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-      same = ch == keyword[k];
-    }
-    if (same) return static_cast<int>(i) + 1;
+    if (platform::equal_ignoring_ascii_case(text, keywords[i])) return static_cast<int>(i) + 1;
   }
   return 0;
 }
