@@ -1,18 +1,14 @@
 #include "textio/free_reader.h"
 
-#include <cerrno>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <new>
-#include <string>
+#include <optional>
 
 #include "textio/connection.h"
 #include "textio/diagnostics.h"
 #include "textio/message_code.h"
+#include "textio/number_text.h"
 #include "textio/plain_integer_scan.h"
 #include "textio/record_input.h"
 #include "textio/units.h"
@@ -32,10 +28,9 @@ struct Statement {
   // A text: its characters in the value buffer.
   std::size_t number_start = 0;
   std::size_t number_length = 0;
-  // A plain integer converted while it was scanned, and whether it fits in
-  // 32 bits.
-  std::int32_t integer = 0;
-  bool integer_in_range = true;
+  // A plain integer converted while it was scanned, or nothing when it is
+  // out of range.
+  std::optional<std::int32_t> integer;
   std::int32_t logical = 0;
   std::size_t text_length = 0;
   bool slash_seen = false;
@@ -94,24 +89,8 @@ void take_record(bool inside_text = false) {
   st.scan = b.record_start;
 }
 
-bool is_blank(char ch) {
-  return ch == ' ' || ch == '\t';
-}
-bool is_digit(char ch) {
-  return ch >= '0' && ch <= '9';
-}
-bool is_sign(char ch) {
-  return ch == '+' || ch == '-';
-}
-bool is_exponent_letter(char ch) {
-  return ch == 'E' || ch == 'e' || ch == 'D' || ch == 'd' || ch == 'Q' || ch == 'q';
-}
 bool is_logical_letter(char ch) {
   return ch == 'T' || ch == 't' || ch == 'F' || ch == 'f';
-}
-// What ends a number or a logical form (besides the end of the record).
-bool ends_number(char ch) {
-  return is_blank(ch) || ch == ',' || ch == '/' || ch == ')';
 }
 
 void start_text() {
@@ -167,7 +146,8 @@ void scan_undelimited_text() {
   st.form = Form::text;
 }
 
-// A logical form: T or F decides, the rest of the form is passed over.
+// A logical form: T or F decides, the rest of the form is passed over up to
+// what ends a number.
 void scan_logical() {
   const char* data = record();
   const std::size_t end = record_end();
@@ -184,130 +164,30 @@ struct Number {
   bool real;           // holds a point or an exponent letter
 };
 
-// Scans a number where it stands and checks its characters from left to
-// right; the first fault found is a syntax error.
+// Scans a number where it stands; one that is not well formed is a syntax
+// error.
 Number scan_number() {
-  const char* data = record();
-  const std::size_t end = record_end();
-  const std::size_t start = st.scan;
-  std::size_t p = start;
-  bool repeat = false;
-  bool digit_seen = false;
-  bool point_seen = false;
-  bool exponent_seen = false;
-  bool digit_after_sign = true;
-  char previous = 0;
-  for (; p < end; ++p) {
-    const char ch = data[p];
-    if (ends_number(ch)) break;
-    if (ch == '*') {
-      repeat = true;
-      break;
-    }
-    if (is_digit(ch)) {
-      digit_seen = true;
-      digit_after_sign = true;
-    } else if (is_sign(ch)) {
-      if (is_sign(previous)) fail(msg::syntax_error);
-      digit_after_sign = false;
-    } else if (ch == '.') {
-      if (point_seen) fail(msg::syntax_error);
-      point_seen = true;
-    } else if (is_exponent_letter(ch)) {
-      if (exponent_seen || !digit_seen || is_sign(previous)) fail(msg::syntax_error);
-      exponent_seen = true;
-    } else {
-      fail(msg::syntax_error);
-    }
-    previous = ch;
-  }
-  if (!digit_seen || !digit_after_sign) fail(msg::syntax_error);
-  st.scan = repeat ? p + 1 : p;
-  return {start, p - start, repeat, point_seen || exponent_seen};
-}
-
-// A plain integer: an optional sign, then decimal digits, within 32 bits.
-// False when it is not one.
-bool convert_plain(std::string_view text, std::int32_t& value) {
-  bool negative = false;
-  if (!text.empty() && is_sign(text.front())) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  std::uint32_t magnitude = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
-  const std::uint32_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
-  if (magnitude > limit) return false;
-  value = static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
-  return true;
-}
-
-// A real form, truncated toward zero to 64 bits; the item takes the low 32
-// bits. The exponent begins at an exponent letter or at a sign after the
-// mantissa ("1.0+5" is 100000); an exponent without digits counts as none.
-// False when characters are left over that no real form holds.
-bool convert_real(std::string_view text, std::int32_t& value) {
-  std::string normal;
-  normal.reserve(text.size() + 1);
-  std::size_t i = 0;
-  if (i < text.size() && is_sign(text[i])) {
-    if (text[i] == '-') normal.push_back('-');
-    ++i;
-  }
-  while (i < text.size() && (is_digit(text[i]) || text[i] == '.')) normal.push_back(text[i++]);
-  if (i < text.size() && (is_exponent_letter(text[i]) || is_sign(text[i]))) {
-    std::string exponent = "e";
-    if (is_exponent_letter(text[i])) ++i;
-    if (i < text.size() && is_sign(text[i])) exponent.push_back(text[i++]);
-    std::size_t digits = 0;
-    while (i < text.size() && is_digit(text[i])) {
-      exponent.push_back(text[i++]);
-      ++digits;
-    }
-    if (digits > 0) normal += exponent;
-  }
-  if (i != text.size()) return false;
-  // The C library's strtod, not std::from_chars: both give the nearest
-  // double, but the C++ library's one brings the maths library into the
-  // program only to ask for the rounding mode. The text holds only digits,
-  // a point, signs and an "e", and this program never sets LC_NUMERIC, so
-  // strtod reads it as from_chars would.
-  errno = 0;
-  char* stop = nullptr;
-  const double real = std::strtod(normal.c_str(), &stop);
-  if (stop != normal.data() + normal.size()) return false;
-  // A magnitude the processor cannot truncate into 64 bits gives its
-  // "indefinite" integer, whose low 32 bits are 0; so does an exponent out
-  // of range either way.
-  std::uint64_t bits = 0x8000000000000000u;
-  if (errno != ERANGE && std::fabs(real) < 9223372036854775808.0) {
-    bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::trunc(real)));
-  }
-  value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
-  return true;
+  const NumberShape shape =
+      number_shape(std::string_view(record() + st.scan, record_end() - st.scan));
+  if (!shape.well_formed) fail(msg::syntax_error);
+  const Number number{st.scan, shape.length, shape.closed_by_asterisk, shape.real_form};
+  st.scan += shape.closed_by_asterisk ? shape.length + 1 : shape.length;
+  return number;
 }
 
 // The common case of an integer item, an optional sign and decimal digits
 // standing alone, converted in the same pass. False, with nothing consumed,
 // for anything else: the full number scan decides then.
 bool scan_plain_integer() {
-  const char* data = record();
-  const std::size_t end = record_end();
-  std::size_t p = st.scan;
-  const bool negative = data[p] == '-';
-  if (negative || data[p] == '+') ++p;
-  const std::size_t digits = p;
-  std::uint64_t magnitude = 0;
-  for (; p < end && is_digit(data[p]); ++p) {
-    if (magnitude <= 0xFFFFFFFFu) magnitude = magnitude * 10 + static_cast<unsigned>(data[p] - '0');
+  const std::string_view rest(record() + st.scan, record_end() - st.scan);
+  const SignedDigits number = read_signed_digits(rest);
+  if (number.digit_count == 0 ||
+      (number.length < rest.size() && !ends_number(rest[number.length]))) {
+    return false;
   }
-  if (p == digits || (p < end && !ends_number(data[p]))) return false;
-  st.scan = p;
+  st.scan += number.length;
   st.form = Form::integer;
-  st.integer_in_range = magnitude <= (negative ? 0x80000000u : 0x7FFFFFFFu);
-  const auto low = static_cast<std::uint32_t>(magnitude);
-  st.integer = static_cast<std::int32_t>(negative ? 0u - low : low);
+  st.integer = checked_integer(number.negative, number.magnitude);
   return true;
 }
 
@@ -355,9 +235,9 @@ void finish_repeat(std::int32_t count) {
 }
 
 std::int32_t repeat_count(std::string_view text, bool real) {
-  std::int32_t count = 0;
-  if (real || !convert_plain(text, count)) fail(msg::conversion_error);
-  return count;
+  const std::optional<std::int32_t> count = real ? std::nullopt : plain_integer_value(text);
+  if (!count) fail(msg::conversion_error);
+  return *count;
 }
 
 enum class ItemKind { integer, text };
@@ -457,23 +337,27 @@ void give_integer(std::int32_t& item) {
     case Form::null:
       return;
     case Form::integer:
-      if (!st.integer_in_range) {
+      if (!st.integer) {
         item = 0;
         fail(msg::conversion_error);
       }
-      item = st.integer;
+      item = *st.integer;
       return;
     case Form::plain_integer: {
-      const std::string_view text(record() + st.number_start, st.number_length);
-      if (!convert_plain(text, item)) {
+      const std::optional<std::int32_t> value =
+          plain_integer_value(std::string_view(record() + st.number_start, st.number_length));
+      if (!value) {
         item = 0;
         fail(msg::conversion_error);
       }
+      item = *value;
       return;
     }
     case Form::real: {
-      const std::string_view text(record() + st.number_start, st.number_length);
-      if (!convert_real(text, item)) fail(msg::conversion_error);
+      const std::optional<std::int32_t> value =
+          real_form_value(std::string_view(record() + st.number_start, st.number_length));
+      if (!value) fail(msg::conversion_error);
+      item = *value;
       return;
     }
     case Form::logical:

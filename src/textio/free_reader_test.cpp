@@ -94,26 +94,19 @@ TEST_P(ConsoleInteger, FirstValueOfTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Values, ConsoleInteger,
     ::testing::Values(
+        // Plain integers (their range: number_text_test.cpp).
         IntegerCase{"2", 2, 0}, IntegerCase{"  2  ", 2, 0}, IntegerCase{"\t2", 2, 0},
         IntegerCase{"2 3", 2, 0}, IntegerCase{"2,3", 2, 0}, IntegerCase{"+002", 2, 0},
-        IntegerCase{"-0", 0, 0}, IntegerCase{"2147483647", 2147483647, 0},
         IntegerCase{"-2147483648", -2147483647 - 1, 0},
-        IntegerCase{"00000000000000000000000000042", 42, 0},
         // Null values and the slash leave the item as it was.
         IntegerCase{",", untouched, 0}, IntegerCase{",5", untouched, 0},
         IntegerCase{"/", untouched, 0}, IntegerCase{"3*", untouched, 0},
         IntegerCase{"3* 9", untouched, 0}, IntegerCase{"3*,9", untouched, 0},
         IntegerCase{"3*7", 7, 0}, IntegerCase{"0*7", 7, 0}, IntegerCase{"-2*7", 7, 0},
-        // Real forms are truncated toward zero; beyond 32 bits they wrap.
+        // Real forms are truncated toward zero (beyond 32 bits: number_text_test.cpp).
         IntegerCase{"2.9", 2, 0}, IntegerCase{"-2.7", -2, 0}, IntegerCase{"1e3", 1000, 0},
-        IntegerCase{"1.0+5", 100000, 0}, IntegerCase{"1.5d2", 150, 0}, IntegerCase{"0.5", 0, 0},
-        IntegerCase{".5", 0, 0}, IntegerCase{"5.", 5, 0}, IntegerCase{"1e10", 1410065408, 0},
-        IntegerCase{"-1e10", -1410065408, 0}, IntegerCase{"4294967296.0", 0, 0},
-        IntegerCase{"1e30", 0, 0}, IntegerCase{"1e400", 0, 0}, IntegerCase{"-1e400", 0, 0},
-        IntegerCase{"1e-400", 0, 0}, IntegerCase{"1e-310", 0, 0},
-        IntegerCase{"2147483647.9", 2147483647, 0}, IntegerCase{"12345678.9e-3", 12345, 0},
-        // The largest double below 2^63, 2^63 - 1024: its low 32 bits.
-        IntegerCase{"9.2233720368547748e18", -1024, 0},
+        IntegerCase{"1.0+5", 100000, 0}, IntegerCase{"1.5d2", 150, 0}, IntegerCase{".5", 0, 0},
+        IntegerCase{"5.", 5, 0},
         // Logical forms.
         IntegerCase{"t", -1, 0}, IntegerCase{"T", -1, 0}, IntegerCase{".true.", -1, 0},
         IntegerCase{"True", -1, 0}, IntegerCase{"f", 0, 0}, IntegerCase{"five", 0, 0},
@@ -161,6 +154,18 @@ TEST(ConsoleIntegerLines, FailedPlainConversionLeavesZero) {
   const Outcome out = console_integers({"99999999999"});
   EXPECT_EQ(out.message, 64);
   EXPECT_EQ(out.values[0], 0);
+}
+
+TEST(ConsoleIntegerLines, FailedConversionOfARepeatedPlainIntegerLeavesZero) {
+  const Outcome out = console_integers({"2*99999999999"});
+  EXPECT_EQ(out.message, 64);
+  EXPECT_EQ(out.values[0], 0);
+}
+
+TEST(ConsoleIntegerLines, FailedRealConversionLeavesTheItemAsItWas) {
+  const Outcome out = console_integers({"1.2-3-4"});
+  EXPECT_EQ(out.message, 64);
+  EXPECT_EQ(out.values[0], untouched);
 }
 
 struct TextCase {

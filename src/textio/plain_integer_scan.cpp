@@ -3,19 +3,27 @@
 #include <bit>
 #include <cstring>
 
+#include "textio/number_text.h"
+
 namespace textio {
 namespace {
 
-// Nine digits always fit in 32 bits; a longer number is left to the reader,
-// which knows the range rule.
+// Nine digits are always in range, with either sign, so that no value
+// taken here needs a range check; a longer number is left to the reader,
+// which checks it.
 constexpr std::ptrdiff_t max_digits = 9;
+
+constexpr std::uint64_t all_nines(std::ptrdiff_t digits) {
+  std::uint64_t value = 0;
+  for (; digits > 0; --digits) value = value * 10 + 9;
+  return value;
+}
+static_assert(in_integer_range(false, all_nines(max_digits)) &&
+                  in_integer_range(true, all_nines(max_digits)),
+              "a value taken without a range check is in range");
 
 constexpr std::uint64_t each_byte(std::uint8_t byte) {
   return 0x0101010101010101u * byte;
-}
-
-bool is_blank(char ch) {
-  return ch == ' ' || ch == '\t';
 }
 
 static_assert(std::endian::native == std::endian::little, "words are read first byte lowest");
@@ -95,7 +103,7 @@ std::size_t scan_plain_integers(std::string_view record, std::size_t& position,
       p = start;
       break;
     }
-    items[given++] = static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+    items[given++] = integer_value(negative, magnitude);
   }
   position = static_cast<std::size_t>(p - begin);
   return given;
