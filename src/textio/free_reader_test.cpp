@@ -389,5 +389,34 @@ TEST(FreeReaderPlaces, ValueStartsStatementEndsAndTheEndOfTheFile) {
   EXPECT_EQ(last_value_place(), (InputPlace{3, 9}));
 }
 
+// The item a row of integers had reached when it failed: the one sought on
+// the line after the last value given, or the one whose value failed.
+TEST(FreeReaderPlaces, ItemNumberWhereARowOfIntegersFailed) {
+  const struct {
+    const char* contents;
+    int item;
+    int message;
+  } cases[] = {
+      {"1 2\n", 3, 24},
+      {"1 2\n3\n", 4, 24},
+      {"1 2 x\n", 3, 59},
+      {"1 2\n3 4 9999999999\n", 5, 64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contents);
+    TestRuntime rt;
+    rt.files.add_file(file_name, c.contents);
+    std::vector<std::int32_t> row(8, untouched);
+    EXPECT_EQ(rt.run([&] {
+      connect_unit(7, file_name, Status::text("old"));
+      begin_free_read(7);
+      read_integer_items(row);
+    }),
+              1);
+    EXPECT_EQ(rt.message_number(), c.message);
+    EXPECT_EQ(current_item_number(), c.item);
+  }
+}
+
 }  // namespace
 }  // namespace textio
