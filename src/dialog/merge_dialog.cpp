@@ -83,8 +83,7 @@ void merge_one_file() {
   // Reported as read before it is even opened: the operator sees the name
   // of a file that fails to open or to read.
   show(view(source_name), texts::reported_read);
-  textio::connect_unit(datafiles::measurement_unit, view(source_name), textio::Status::text("old"),
-                       textio::Use::reading);
+  datafiles::open_measurement_file(view(source_name), textio::NameForm::field);
   datafiles::read_record_count(record_count);
   show_count(record_count);
   prepare_file_records(record_count);
