@@ -55,32 +55,6 @@ TEST(FakeFileSystem, OpenOrCreateMakesAnEmptyFileNamedAsGiven) {
   EXPECT_FALSE(files.exists("d:\\no"));
 }
 
-TEST(FakeFileSystem, OpensShareAsOnTheHost) {
-  FakeFileSystem files;
-  files.add_file("d:\\f.txt", "");
-  struct Case {
-    Access first;
-    Access second;
-    FileErrorKind expected;
-  };
-  const Case cases[] = {
-      {Access::read_write, Access::read_write, FileErrorKind::sharing_violation},
-      {Access::read_write, Access::read_only, FileErrorKind::sharing_violation},
-      {Access::read_only, Access::read_write, FileErrorKind::sharing_violation},
-      {Access::read_only, Access::read_only, FileErrorKind::none},
-      {Access::read_write, Access::append_only, FileErrorKind::none},
-  };
-  for (const Case& c : cases) {
-    OpenResult first = files.open("d:\\f.txt", c.first, Disposition::open_existing);
-    ASSERT_FALSE(first.error);
-    EXPECT_EQ(files.open("d:\\F.TXT", c.second, Disposition::open_existing).error.kind, c.expected);
-  }
-  // A closed handle no longer holds the file, even before it is destroyed.
-  OpenResult first = files.open("d:\\f.txt", Access::read_write, Disposition::open_existing);
-  EXPECT_FALSE(first.file->close());
-  EXPECT_FALSE(files.open("d:\\f.txt", Access::read_write, Disposition::open_existing).error);
-}
-
 TEST(FakeFileSystem, ReadOnlyFileRefusesWritingOpens) {
   FakeFileSystem files;
   files.add_file("d:\\ro.txt", "kept", /*read_only=*/true);

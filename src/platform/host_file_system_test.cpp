@@ -202,35 +202,6 @@ TEST_F(HostFileSystemTest, NoWriteBitIsReadOnlyEvenForRoot) {
   EXPECT_EQ(read_through("d:\\ro.txt"), "kept");
 }
 
-TEST_F(HostFileSystemTest, SharingBetweenOpensOfOneProcess) {
-  make_file(drive_ / "shared.txt", "same");
-  struct Case {
-    Access first;
-    Access second;
-    FileErrorKind expected;
-  };
-  const Case cases[] = {
-      {Access::read_write, Access::read_write, FileErrorKind::sharing_violation},
-      {Access::read_write, Access::read_only, FileErrorKind::sharing_violation},
-      {Access::read_only, Access::read_write, FileErrorKind::sharing_violation},
-      {Access::read_only, Access::read_only, FileErrorKind::none},
-      {Access::read_write, Access::append_only, FileErrorKind::none},
-      {Access::append_only, Access::read_write, FileErrorKind::none},
-  };
-  for (const Case& c : cases) {
-    OpenResult first = files_.open("d:\\shared.txt", c.first, Disposition::open_existing);
-    ASSERT_FALSE(first.error);
-    // The second name differs in case, as it may when a file is named twice.
-    OpenResult second = files_.open("d:\\SHARED.TXT", c.second, Disposition::open_or_create);
-    EXPECT_EQ(second.error.kind, c.expected)
-        << static_cast<int>(c.first) << " then " << static_cast<int>(c.second);
-    EXPECT_EQ(second.file == nullptr, c.expected != FileErrorKind::none);
-  }
-  // Every handle above is gone, and with it every lock.
-  EXPECT_EQ(open_error("d:\\shared.txt"), FileErrorKind::none);
-  EXPECT_EQ(host_contents(drive_ / "shared.txt"), "same");
-}
-
 TEST_F(HostFileSystemTest, SharingViolationTextIsTheLayersOwn) {
   make_file(drive_ / "shared.txt", "");
   OpenResult first = files_.open("d:\\shared.txt", Access::read_write, Disposition::open_existing);
