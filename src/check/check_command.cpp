@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check/file_check.h"
+#include "dialog/full_name.h"
 #include "dialog/record_store.h"
 #include "platform/code_page.h"
 #include "platform/file_names.h"
@@ -133,7 +134,8 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
   std::string error;
   const std::optional<Options> options = parse(arguments, error);
   if (!options) {
-    result.errors = "mapmerge: " + error + "; usage: " + std::string(check_usage) + "\n";
+    result.errors =
+        "mapmerge: " + error + "; usage: mapmerge " + std::string(check_synopsis) + "\n";
     result.exit_status = 2;
     return result;
   }
@@ -174,9 +176,10 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
 int check_main(int argc, char** argv, platform::HostFileSystem& files,
                const platform::Environment& environment) {
   const std::vector<std::string_view> arguments(argv + 2, argv + argc);
-  DataFolder folder{"d:\\data\\map\\", std::nullopt};
-  if (std::optional<std::string> drive = files.drive_folder('d')) {
-    folder.host_path = *drive + (drive->ends_with('/') ? "" : "/") + "data/map/";
+  DataFolder folder{std::string(dialog::data_folder), std::nullopt};
+  if (std::optional<std::string> drive = files.drive_folder(dialog::data_drive)) {
+    folder.host_path =
+        *drive + (drive->ends_with('/') ? "" : "/") + dialog::data_folder_on_drive() + "/";
   }
   const CommandResult result = run_check_command(arguments, files, environment, folder);
   std::fwrite(result.errors.data(), 1, result.errors.size(), stderr);

@@ -4,6 +4,14 @@
 
 namespace dialog {
 
+std::string data_folder_on_drive() {
+  // After "d:\", with host separators and without the last one.
+  std::string folder(data_folder.substr(3));
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  if (folder.ends_with('/')) folder.pop_back();
+  return folder;
+}
+
 FullName build_full_name(const TypedName& typed_name, const Extension& extension,
                          JoinedName& joined_name) {
   auto out = std::copy(data_folder.begin(), data_folder.end(), joined_name.begin());

@@ -4,11 +4,18 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace dialog {
 
 inline constexpr std::string_view data_folder = "d:\\data\\map\\";
+// The drive of the data folder.
+inline constexpr char data_drive = data_folder[0];
+// The data folder inside its drive's host folder, in host form ("data/map"):
+// for those that make it or show it on the host.
+std::string data_folder_on_drive();
+
 inline constexpr std::size_t typed_name_length = 12;
 inline constexpr std::size_t extension_length = 4;
 inline constexpr std::size_t joined_name_length = 30;

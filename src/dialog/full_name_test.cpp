@@ -54,5 +54,10 @@ TEST(BuildFullName, JoinedNameIsFolderTypedNameAndSixBlanks) {
   EXPECT_EQ(std::string(joined.begin(), joined.end()), "d:\\data\\map\\abc" + blanks(15));
 }
 
+TEST(DataFolder, OnItsDriveInHostForm) {
+  EXPECT_EQ(data_drive, 'd');
+  EXPECT_EQ(data_folder_on_drive(), "data/map");
+}
+
 }  // namespace
 }  // namespace dialog
