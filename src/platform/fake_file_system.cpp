@@ -312,12 +312,9 @@ FileIdentity FakeFileSystem::new_identity(char drive) {
 Location FakeFileSystem::locate(std::string_view name) {
   Location location;
   const std::optional<ResolvedName> resolved = resolve(name);
-  if (!resolved) {
-    location.error = FileError::made_up(FileErrorKind::invalid_name);
-    return location;
-  }
-  location.shown_name = full_name_of(*resolved);
-  if (resolved->forbidden) {
+  // A name with a character Windows forbids still has a full name.
+  if (resolved) location.shown_name = full_name_of(*resolved);
+  if (!resolved || resolved->forbidden) {
     location.error = FileError::made_up(FileErrorKind::invalid_name);
     return location;
   }

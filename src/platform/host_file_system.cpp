@@ -84,8 +84,9 @@ MatchedPath match_steps(const std::string& root, const std::vector<std::string>&
   std::string whole = root;
   for (const std::string& step : steps) whole = join(whole, step);
   struct stat whole_status;
-  if (::lstat(whole.c_str(), &whole_status) == 0)
+  if (::lstat(whole.c_str(), &whole_status) == 0) {
     return MatchedPath{std::move(whole), whole_status};
+  }
 
   MatchedPath matched{root, std::nullopt};
   bool matching = true;
@@ -295,14 +296,17 @@ Location HostFileSystem::locate(std::string_view name) {
     location.error = FileError::made_up(FileErrorKind::invalid_name);
     return location;
   }
+  // A name with a character Windows forbids still has a full name;
+  // locate_resolved refuses it.
   location.shown_name = full_name_of(*resolved);
   Located located = locate_resolved(*this, *resolved);
   location.error = located.error;
   if (located.error) return location;
   location.path = std::move(located.matched.path);
-  // The search read the status of the last step already, unless it matched
-  // that step among the folder's entries or the step is a symbolic link:
-  // then one more look-up follows the link.
+  // The search read the status of the last step already, unless it found
+  // that step among the folder's entries (no look-up of its own) or the
+  // step is a symbolic link (the status is the link's): then one more
+  // look-up, which follows links.
   const std::optional<struct stat>& status = located.matched.status;
   if (status && !S_ISLNK(status->st_mode)) {
     location.identity = identity_of_status(*status);
@@ -336,16 +340,15 @@ FolderListing HostFileSystem::list_folder(std::string_view name) {
   if (!resolved) return FolderListing{{}, FileError::made_up(FileErrorKind::invalid_name)};
   const Located located = locate_resolved(*this, *resolved);
   if (located.error) return FolderListing{{}, located.error};
+  const std::string& folder = located.matched.path;
   FolderListing listing;
-  const bool listed =
-      for_each_entry(located.matched.path, [&listing](DIR* dir, const dirent& entry) {
-        struct stat status;
-        if (::fstatat(::dirfd(dir), entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode))
-          return;
-        if (std::optional<std::string> cp932 = utf8_to_cp932(entry.d_name)) {
-          listing.names.push_back(std::move(*cp932));
-        }
-      });
+  const bool listed = for_each_entry(folder, [&listing](DIR* dir, const dirent& entry) {
+    struct stat status;
+    if (::fstatat(::dirfd(dir), entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode)) return;
+    if (std::optional<std::string> cp932 = utf8_to_cp932(entry.d_name)) {
+      listing.names.push_back(std::move(*cp932));
+    }
+  });
   if (!listed) {
     // A folder that is missing is a missing path, whatever holds it.
     const int error = errno;

@@ -14,25 +14,14 @@ namespace {
 // Writes the whole contents through a read-write handle of a host path,
 // creating the file when it is missing.
 FileError write_host_path(FileSystem& files, const std::string& path, std::string_view contents) {
-  OpenResult opened = files.open_host_path(path, Access::read_write, Disposition::open_or_create);
-  if (opened.error) return opened.error;
-  if (FileError error = opened.file->write(contents)) return error;
-  return opened.file->close();
+  return write_whole(files.open_host_path(path, Access::read_write, Disposition::open_or_create),
+                     contents);
 }
 
 // The whole contents of a host path, or "<missing>".
 std::string read_host_path(FileSystem& files, const std::string& path) {
-  OpenResult opened = files.open_host_path(path, Access::read_only, Disposition::open_existing);
-  if (opened.error) return "<missing>";
-  std::string all;
-  char buffer[256];
-  for (;;) {
-    const ReadResult got = opened.file->read(buffer);
-    if (got.error || got.count == 0) break;
-    all.append(buffer, got.count);
-  }
-  (void)opened.file->close();
-  return all;
+  return read_whole(files.open_host_path(path, Access::read_only, Disposition::open_existing))
+      .value_or("<missing>");
 }
 
 const std::string long_folder(200, 'f');

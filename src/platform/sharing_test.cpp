@@ -26,37 +26,14 @@ const SharingCase sharing_cases[] = {
     {Access::append_only, Access::read_write, FileErrorKind::none},
 };
 
-// Makes a file of these contents on drive d:, through the file system.
-FileError write_file(FileSystem& files, std::string_view name, std::string_view contents) {
-  OpenResult opened = files.open(name, Access::read_write, Disposition::open_or_create);
-  if (opened.error) return opened.error;
-  if (FileError error = opened.file->write(contents)) return error;
-  return opened.file->close();
-}
-
-// The whole contents of a file, or the text of the error that kept it out.
-std::string read_file(FileSystem& files, std::string_view name) {
-  OpenResult opened = files.open(name, Access::read_only, Disposition::open_existing);
-  if (opened.error) return "<" + opened.error.text() + ">";
-  std::string all;
-  char buffer[64];
-  for (;;) {
-    const ReadResult got = opened.file->read(buffer);
-    if (got.error) return "<" + got.error.text() + ">";
-    if (got.count == 0) break;
-    all.append(buffer, got.count);
-  }
-  (void)opened.file->close();
-  return all;
-}
-
 class SharingTest : public testing::TestWithParam<bool> {};
 
 TEST_P(SharingTest, SecondOpenOfAHeldFile) {
   const std::unique_ptr<Sandbox> sandbox = make_sandbox(GetParam());
   ASSERT_FALSE(sandbox->root().empty());
   FileSystem& files = sandbox->files();
-  ASSERT_FALSE(write_file(files, "d:\\shared.txt", "same"));
+  ASSERT_FALSE(write_whole(
+      files.open("d:\\shared.txt", Access::read_write, Disposition::open_or_create), "same"));
   for (const SharingCase& c : sharing_cases) {
     for (Disposition disposition : {Disposition::open_existing, Disposition::open_or_create}) {
       SCOPED_TRACE(testing::Message()
@@ -72,14 +49,16 @@ TEST_P(SharingTest, SecondOpenOfAHeldFile) {
   }
   // Every handle above is gone, and with it every hold on the file.
   EXPECT_FALSE(files.open("d:\\shared.txt", Access::read_write, Disposition::open_existing).error);
-  EXPECT_EQ(read_file(files, "d:\\shared.txt"), "same");
+  EXPECT_EQ(read_whole(files.open("d:\\shared.txt", Access::read_only, Disposition::open_existing)),
+            "same");
 }
 
 TEST_P(SharingTest, ClosedHandleNoLongerHoldsTheFileEvenBeforeItIsDestroyed) {
   const std::unique_ptr<Sandbox> sandbox = make_sandbox(GetParam());
   ASSERT_FALSE(sandbox->root().empty());
   FileSystem& files = sandbox->files();
-  ASSERT_FALSE(write_file(files, "d:\\f.txt", ""));
+  ASSERT_FALSE(
+      write_whole(files.open("d:\\f.txt", Access::read_write, Disposition::open_or_create), ""));
   OpenResult first = files.open("d:\\f.txt", Access::read_write, Disposition::open_existing);
   ASSERT_FALSE(first.error);
   EXPECT_FALSE(first.file->close());

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/environment.h"
@@ -72,6 +74,29 @@ class FakeSandbox final : public Sandbox {
  private:
   FakeFileSystem files_;
 };
+
+// Writes the whole contents through a handle just opened, and closes it.
+inline FileError write_whole(OpenResult opened, std::string_view contents) {
+  if (opened.error) return opened.error;
+  if (FileError error = opened.file->write(contents)) return error;
+  return opened.file->close();
+}
+
+// Reads everything through a handle just opened, and closes it; nullopt
+// when the open or a read failed.
+inline std::optional<std::string> read_whole(OpenResult opened) {
+  if (opened.error) return std::nullopt;
+  std::string all;
+  char buffer[256];
+  for (;;) {
+    const ReadResult got = opened.file->read(buffer);
+    if (got.error) return std::nullopt;
+    if (got.count == 0) break;
+    all.append(buffer, got.count);
+  }
+  (void)opened.file->close();
+  return all;
+}
 
 inline std::unique_ptr<Sandbox> make_sandbox(bool host) {
   if (host) return std::make_unique<HostSandbox>();

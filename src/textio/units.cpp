@@ -65,8 +65,9 @@ std::string_view trimmed_name(std::string_view field) {
 std::string connected_name(const platform::Location& location, std::string_view name,
                            NameForm form) {
   const std::optional<std::string>& shown = location.shown_name;
-  if (shown && (form == NameForm::host_path || shown->size() <= longest_connect_name))
+  if (shown && (form == NameForm::host_path || shown->size() <= longest_connect_name)) {
     return *shown;
+  }
   return std::string(name);
 }
 
