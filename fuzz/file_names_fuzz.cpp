@@ -21,8 +21,7 @@ constexpr std::string_view drive_root = "/srv/drive";
 constexpr std::string_view working_folder = "/home/operator/work";
 
 void check_full_name(const dialog::TypedName& typed, const dialog::Extension& extension) {
-  dialog::JoinedName joined{};
-  const dialog::FullName full = dialog::build_full_name(typed, extension, joined);
+  const dialog::FullName full = dialog::build_full_name(typed, extension);
 
   std::string expected(dialog::data_folder);
   const std::string_view typed_view(typed.data(), typed.size());
@@ -31,10 +30,6 @@ void check_full_name(const dialog::TypedName& typed, const dialog::Extension& ex
   expected.resize(dialog::full_name_length, ' ');
   fuzzing::check(std::string_view(full.data(), full.size()) == expected,
                  "the full name is not folder, name up to its blank, extension, blanks");
-  const std::string expected_joined =
-      std::string(dialog::data_folder) + std::string(typed_view) + "      ";
-  fuzzing::check(std::string_view(joined.data(), joined.size()) == expected_joined,
-                 "the working field is not folder, typed name, six blanks");
 }
 
 // The host path of a resolved drive name below its drive's folder, as the
@@ -84,8 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The connected name of a typed one: no leading blanks, no trailing
   // blanks or NUL characters, cut at its first NUL.
-  dialog::JoinedName joined{};
-  const dialog::FullName full = dialog::build_full_name(typed, extension, joined);
+  const dialog::FullName full = dialog::build_full_name(typed, extension);
   std::string connected(full.data(), full.size());
   connected = connected.substr(0, connected.find('\0'));
   connected.erase(connected.find_last_not_of(' ') + 1);

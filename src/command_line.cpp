@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check/check_command.h"
 #include "platform/terminal_charset.h"
 
 #ifndef MAPMERGE_VERSION
@@ -67,10 +68,12 @@ int print_version() {
 }
 
 int usage_error(std::string_view argument) {
+  const std::string_view check = check::check_synopsis;
   std::fprintf(stderr,
                "mapmerge: unexpected argument '%.*s'; usage: mapmerge [-h | --help | -V | "
-               "--version | --check [--kind=txt|stt] [FILE...]]\n",
-               static_cast<int>(argument.size()), argument.data());
+               "--version | %.*s]\n",
+               static_cast<int>(argument.size()), argument.data(), static_cast<int>(check.size()),
+               check.data());
   return 2;
 }
 

@@ -6,6 +6,7 @@
 
 #include "check/check_command.h"
 #include "command_line.h"
+#include "dialog/full_name.h"
 #include "dialog/merge_dialog.h"
 #include "platform/default_drive.h"
 #include "platform/environment.h"
@@ -46,8 +47,10 @@ int main(int argc, char** argv) {
   const cli::Request request = cli::parse_command_line(argc, argv);
   switch (request.action) {
     case cli::Action::help:
-      return cli::print_help(environment,
-                             files.drive_folder('d').value_or("(no folder: set MAPMERGE_DRIVE_D)"));
+      return cli::print_help(
+          environment,
+          files.drive_folder(dialog::data_drive)
+              .value_or("(no folder: set " + platform::drive_variable(dialog::data_drive) + ")"));
     case cli::Action::version:
       return cli::print_version();
     case cli::Action::check:
@@ -58,7 +61,8 @@ int main(int argc, char** argv) {
       break;
   }
 
-  platform::make_missing_default_drive(files, environment, 'D', "data/map");
+  platform::make_missing_default_drive(files, environment, dialog::data_drive,
+                                       dialog::data_folder_on_drive());
   platform::block_window_signals();
   static platform::TerminalWindow window(0, 1, environment);
   textio::install_runtime({&window, &files, &environment, base_name(argv[0])});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check/file_check.h"
+#include "dialog/full_name.h"
 #include "dialog/record_store.h"
 #include "platform/code_page.h"
 #include "platform/file_names.h"
@@ -60,11 +61,12 @@ bool wanted(std::string_view name, Kind kind) {
          (kind != Kind::txt && has_extension(name, ".stt"));
 }
 
-// A file of the list: the name the report shows, and how to open it.
+// A file of the list: the name the report shows, and the name it is opened
+// by, in its form.
 struct Listed {
   std::string shown_name;
   std::string open_name;
-  bool host_path = false;
+  textio::NameForm form;
 };
 
 // "1 record", "2 records".
@@ -117,7 +119,7 @@ bool list_data_folder(platform::FileSystem& files, const DataFolder& folder, Kin
   for (const std::string& name : listing.names) {
     if (!wanted(name, kind)) continue;
     const std::string utf8 = platform::cp932_to_utf8(name).value_or(name);
-    listed.push_back({shown_folder + utf8, folder.name + name, false});
+    listed.push_back({shown_folder + utf8, folder.name + name, textio::NameForm::name});
   }
   return true;
 }
@@ -132,7 +134,8 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
   std::string error;
   const std::optional<Options> options = parse(arguments, error);
   if (!options) {
-    result.errors = "mapmerge: " + error + "; usage: " + std::string(check_usage) + "\n";
+    result.errors =
+        "mapmerge: " + error + "; usage: mapmerge " + std::string(check_synopsis) + "\n";
     result.exit_status = 2;
     return result;
   }
@@ -144,20 +147,16 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
       return result;
     }
   } else {
-    for (const std::string& path : options->paths) listed.push_back({path, path, true});
+    for (const std::string& path : options->paths) {
+      listed.push_back({path, path, textio::NameForm::host_path});
+    }
   }
 
   ListCheck list(files, environment);
   int merging = 0;
   int position = 0;
   for (const Listed& file : listed) {
-    // Only read: nothing is created, and no other reader is kept out.
-    const auto read_only = platform::Access::read_only;
-    const auto existing = platform::Disposition::open_existing;
-    platform::OpenResult opened = file.host_path
-                                      ? files.open_host_path(file.open_name, read_only, existing)
-                                      : files.open(file.open_name, read_only, existing);
-    const FileResult checked = list.check_next(file.shown_name, std::move(opened));
+    const FileResult checked = list.check_next(file.shown_name, file.open_name, file.form);
     report_file(file.shown_name, ++position, checked, result.output);
     if (checked.message == 0) ++merging;
   }
@@ -177,9 +176,10 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
 int check_main(int argc, char** argv, platform::HostFileSystem& files,
                const platform::Environment& environment) {
   const std::vector<std::string_view> arguments(argv + 2, argv + argc);
-  DataFolder folder{"d:\\data\\map\\", std::nullopt};
-  if (std::optional<std::string> drive = files.drive_folder('d')) {
-    folder.host_path = *drive + (drive->ends_with('/') ? "" : "/") + "data/map/";
+  DataFolder folder{std::string(dialog::data_folder), std::nullopt};
+  if (std::optional<std::string> drive = files.drive_folder(dialog::data_drive)) {
+    folder.host_path =
+        *drive + (drive->ends_with('/') ? "" : "/") + dialog::data_folder_on_drive() + "/";
   }
   const CommandResult result = run_check_command(arguments, files, environment, folder);
   std::fwrite(result.errors.data(), 1, result.errors.size(), stderr);

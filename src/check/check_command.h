@@ -41,7 +41,7 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
 int check_main(int argc, char** argv, platform::HostFileSystem& files,
                const platform::Environment& environment);
 
-// The usage line of the check.
-inline constexpr std::string_view check_usage = "mapmerge --check [--kind=txt|stt] [FILE...]";
+// The check's part of the program's usage line.
+inline constexpr std::string_view check_synopsis = "--check [--kind=txt|stt] [FILE...]";
 
 }  // namespace check

@@ -54,6 +54,18 @@ TEST_F(CheckCommandTest, DataFolderFilesInNameOrderWithTheFolderFirst) {
             "4 files, 3 would merge, 3 records in all (at most 1000 in one merge)\n");
 }
 
+// A listed name is used as it is: the data folder and a long file name
+// together may well be longer than a name field takes.
+TEST_F(CheckCommandTest, LongNamesInTheDataFolderAreCheckedWhole) {
+  const std::string name = std::string(250, 'a') + ".txt";
+  files_.add_file("d:\\data\\map\\" + name, good_file(1));
+  files_.add_file("d:\\data\\map\\" + name.substr(0, 244), good_file(2));
+  const CommandResult result = run({});
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_NE(result.output.find("/drive/d/data/map/" + name + ": 1 record,"), std::string::npos)
+      << result.output;
+}
+
 TEST_F(CheckCommandTest, KindChoosesOneExtension) {
   files_.add_file("d:\\data\\map\\a.txt", good_file(1));
   files_.add_file("d:\\data\\map\\b.stt", good_file(1));

@@ -53,11 +53,22 @@ class FileReading {
  public:
   explicit FileReading(FileResult& result) : result_(result) {}
 
-  // Connects unit 7 to the opened file and reads the whole file; false, with
-  // the error noted, at the first failure.
-  bool read(const std::string& shown_name, platform::OpenResult opened) {
+  // Opens the file on unit 7 for reading only; false, with the error noted,
+  // when it cannot be opened.
+  bool open(std::string_view name, textio::NameForm form) {
     try {
-      textio::connect_opened_file(measurement_unit, shown_name, std::move(opened));
+      datafiles::open_measurement_file(name, form, datafiles::Opening::read_only);
+      return true;
+    } catch (const Failure& failure) {
+      note_failure(failure.code);
+      tear_down();
+      return false;
+    }
+  }
+
+  // Reads the whole file; false, with the error noted, at the first failure.
+  bool read() {
+    try {
       read_records();
       note_values_left_over();
       stage_.part = Stage::Part::close;
@@ -119,21 +130,20 @@ class FileReading {
   // its line and every line up to the end of the file (or a line that marks
   // the end). The merge never reads it.
   void note_values_left_over() {
-    textio::Connection& unit = textio::connection_for_io(measurement_unit);
     std::size_t from = textio::last_statement_end().column - 1;
     for (;;) {
-      const std::string_view line = textio::current_record(unit);
+      const std::string_view line = textio::current_record(measurement_unit);
       for (std::size_t i = from; i < line.size(); ++i) {
         if (line[i] == ' ' || line[i] == '\t' || line[i] == ',') continue;
         const std::int32_t count = result_.record_count;
         result_.findings.push_back(warning(
-            {unit.input.line_number, i + 1},
+            {textio::current_line_number(measurement_unit), i + 1},
             count > 0
                 ? "values after the last record (" + std::to_string(count) + ") are never read"
                 : "values after the count are never read"));
         return;
       }
-      if (textio::next_record(unit)) return;
+      if (textio::next_record(measurement_unit)) return;
       from = 0;
     }
   }
@@ -197,22 +207,23 @@ ListCheck::~ListCheck() {
   textio::reset_units();
 }
 
-FileResult ListCheck::check_next(const std::string& shown_name, platform::OpenResult opened) {
+FileResult ListCheck::check_next(const std::string& shown_name, std::string_view name,
+                                 textio::NameForm form) {
   ++position_;
   FileResult result;
-  if (opened.file) {
-    const platform::FileIdentity identity = opened.file->identity();
+  FileReading reading(result);
+  if (!reading.open(name, form)) return result;
+  if (const std::optional<platform::FileIdentity> identity =
+          textio::file_identity(measurement_unit)) {
     for (const Seen& earlier : seen_) {
-      if (earlier.identity == identity) {
+      if (earlier.identity == *identity) {
         result.findings.push_back(warning({1, 1}, "the same file as " + earlier.shown_name));
         break;
       }
     }
-    seen_.push_back({identity, shown_name});
+    seen_.push_back({*identity, shown_name});
   }
-
-  FileReading reading(result);
-  if (!reading.read(shown_name, std::move(opened))) return result;
+  if (!reading.read()) return result;
   const std::int32_t count = result.record_count;
   if (count <= 0) return result;
 

@@ -14,6 +14,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "textio/free_reader.h"
+#include "textio/units.h"
 
 namespace check {
 
@@ -53,9 +54,10 @@ class ListCheck {
   ListCheck(const ListCheck&) = delete;
   ListCheck& operator=(const ListCheck&) = delete;
 
-  // Checks the next file of the list, which the caller opened for reading
-  // (or failed to open); `shown_name` names it in the findings.
-  FileResult check_next(const std::string& shown_name, platform::OpenResult opened);
+  // Checks the next file of the list, opened for reading only by its name
+  // in the form given; `shown_name` names it in the findings.
+  FileResult check_next(const std::string& shown_name, std::string_view name,
+                        textio::NameForm form);
 
   // Records of the files that merge, in all (the merge holds at most 1000).
   std::int64_t total_records() const { return total_records_; }

@@ -38,11 +38,11 @@ class ListCheckTest : public testing::Test {
   FileResult check(const std::string& contents) {
     const std::string name = "f" + std::to_string(++files_made_) + ".txt";
     files_.add_file("/data/" + name, contents);
-    return list_.check_next(name, open(name));
+    return check_file(name, name);
   }
-  platform::OpenResult open(const std::string& name) {
-    return files_.open("/data/" + name, platform::Access::read_only,
-                       platform::Disposition::open_existing);
+  // Checks the file of that name in /data as the next of the list.
+  FileResult check_file(const std::string& shown_name, const std::string& name) {
+    return list_.check_next(shown_name, "/data/" + name, textio::NameForm::name);
   }
 
   platform::FakeFileSystem files_;
@@ -152,15 +152,34 @@ TEST_F(ListCheckTest, NoWarningForALastLineThatMarksTheEnd) {
 
 TEST_F(ListCheckTest, SameFileTwiceIsAWarning) {
   files_.add_file("/data/a.txt", good_file(1));
-  EXPECT_TRUE(list_.check_next("a.txt", open("a.txt")).findings.empty());
-  const FileResult again = list_.check_next("./a.txt", open("A.TXT"));
+  EXPECT_TRUE(check_file("a.txt", "a.txt").findings.empty());
+  const FileResult again = check_file("./a.txt", "A.TXT");
   EXPECT_EQ(again.message, 0);
   ASSERT_EQ(again.findings.size(), 1u);
   EXPECT_EQ(again.findings[0].text, "the same file as a.txt");
 }
 
+// A check only reads: a file that another reader holds is checked, one held
+// for writing cannot be opened, and the check keeps no writer out.
+TEST_F(ListCheckTest, FilesAreOpenedForReadingOnly) {
+  files_.add_file("/data/a.txt", good_file(1));
+  {
+    platform::OpenResult reader = files_.open("/data/a.txt", platform::Access::read_only,
+                                              platform::Disposition::open_existing);
+    ASSERT_FALSE(reader.error);
+    EXPECT_EQ(check_file("a.txt", "a.txt").message, 0);
+  }
+  platform::OpenResult writer = files_.open("/data/a.txt", platform::Access::read_write,
+                                            platform::Disposition::open_existing);
+  ASSERT_FALSE(writer.error);
+  const FileResult held = check_file("a.txt", "a.txt");
+  EXPECT_EQ(held.message, 30);
+  ASSERT_EQ(held.findings.size(), 1u);
+  EXPECT_FALSE(held.findings[0].place.has_value());
+}
+
 TEST_F(ListCheckTest, MissingFileFailsWithoutAPlace) {
-  const FileResult result = list_.check_next("nosuch.txt", open("nosuch.txt"));
+  const FileResult result = check_file("nosuch.txt", "nosuch.txt");
   EXPECT_EQ(result.message, 29);
   ASSERT_EQ(result.findings.size(), 1u);
   EXPECT_EQ(result.findings[0].text, "file not found (29)");
@@ -169,10 +188,9 @@ TEST_F(ListCheckTest, MissingFileFailsWithoutAPlace) {
 
 TEST_F(ListCheckTest, FailingCloseIsTheMergesCloseError) {
   files_.add_file("/data/a.txt", good_file(1));
-  platform::OpenResult opened = open("a.txt");
   files_.fail_next("/data/a.txt", platform::FakeFileSystem::Operation::close,
                    platform::FileError::from_errno(5));
-  EXPECT_EQ(list_.check_next("a.txt", std::move(opened)).message, 28);
+  EXPECT_EQ(check_file("a.txt", "a.txt").message, 28);
   // The unit was torn down: the next file reads from its start.
   EXPECT_EQ(check(good_file(2)).record_count, 2);
 }

@@ -15,6 +15,12 @@ void read_one_integer(std::int32_t& value) {
 
 }  // namespace
 
+void open_measurement_file(std::string_view name, textio::NameForm form, Opening opening) {
+  const textio::Use use =
+      opening == Opening::read_only ? textio::Use::reading_only : textio::Use::reading;
+  textio::connect_unit(measurement_unit, name, textio::Status::text("old"), use, form);
+}
+
 void read_record_count(std::int32_t& count) {
   read_one_integer(count);
 }

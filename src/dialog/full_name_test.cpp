@@ -19,8 +19,7 @@ const Extension stt = {'.', 's', 't', 't'};
 const Extension unset = {'\0', '\0', '\0', '\0'};
 
 std::string full(const TypedName& name, const Extension& extension) {
-  JoinedName joined;
-  const FullName result = build_full_name(name, extension, joined);
+  const FullName result = build_full_name(name, extension);
   return std::string(result.begin(), result.end());
 }
 
@@ -48,10 +47,18 @@ TEST(BuildFullName, FolderTypedNameUpToItsFirstBlankAndExtension) {
   }
 }
 
-TEST(BuildFullName, JoinedNameIsFolderTypedNameAndSixBlanks) {
-  JoinedName joined;
-  (void)build_full_name(typed("abc"), txt, joined);
-  EXPECT_EQ(std::string(joined.begin(), joined.end()), "d:\\data\\map\\abc" + blanks(15));
+// The name ends at its first blank, not at a NUL; a name without a blank is
+// taken whole.
+TEST(BuildFullName, NameEndsAtItsFirstBlankNotAtANul) {
+  EXPECT_EQ(full(typed(std::string("ab\0cd ef", 8)), txt),
+            "d:\\data\\map\\ab" + std::string(1, '\0') + "cd.txt" + blanks(11));
+  EXPECT_EQ(full(typed("abcdefghijk\x81"), unset),
+            "d:\\data\\map\\abcdefghijk\x81" + std::string(4, '\0') + blanks(4));
+}
+
+TEST(DataFolder, OnItsDriveInHostForm) {
+  EXPECT_EQ(data_drive, 'd');
+  EXPECT_EQ(data_folder_on_drive(), "data/map");
 }
 
 }  // namespace

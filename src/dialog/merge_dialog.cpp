@@ -26,7 +26,6 @@ std::int32_t file_kind;
 Extension extension;
 std::int32_t file_count;
 TypedName typed_name;
-JoinedName joined_name;
 FullName merged_name;
 FullName source_name;
 std::int32_t record_count;
@@ -79,12 +78,11 @@ void ask_name(TypedName& name) {
 void merge_one_file() {
   show(texts::ask_source_name);
   ask_name(typed_name);
-  source_name = build_full_name(typed_name, extension, joined_name);
+  source_name = build_full_name(typed_name, extension);
   // Reported as read before it is even opened: the operator sees the name
   // of a file that fails to open or to read.
   show(view(source_name), texts::reported_read);
-  textio::connect_unit(datafiles::measurement_unit, view(source_name), textio::Status::text("old"),
-                       textio::Use::reading);
+  datafiles::open_measurement_file(view(source_name), textio::NameForm::field);
   datafiles::read_record_count(record_count);
   show_count(record_count);
   prepare_file_records(record_count);
@@ -129,7 +127,7 @@ void run_merge_dialog() {
     ask_integer(file_count);
     show(texts::ask_merged_name);
     ask_name(typed_name);
-    merged_name = build_full_name(typed_name, extension, joined_name);
+    merged_name = build_full_name(typed_name, extension);
     textio::connect_unit(datafiles::merged_unit, view(merged_name),
                          textio::Status::code(textio::Status::unknown_code));
     merged_count = 0;

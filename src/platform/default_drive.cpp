@@ -26,7 +26,7 @@ void make_folders(const std::string& path) {
 
 void make_missing_default_drive(const HostFileSystem& files, const Environment& env, char letter,
                                 std::string_view inside) {
-  const std::optional<std::string> mapped = env.get(std::string("MAPMERGE_DRIVE_") + letter);
+  const std::optional<std::string> mapped = env.get(drive_variable(letter));
   if (mapped && !mapped->empty()) return;
   const std::optional<std::string> folder = files.drive_folder(letter);
   if (!folder) return;

@@ -10,8 +10,8 @@
 
 namespace platform {
 
-// When drive `letter` (upper case: 'D') is its default folder
-// (MAPMERGE_DRIVE_<letter> is unset or empty) and that folder does not exist,
+// When drive `letter` (either case) is its default folder (its variable,
+// drive_variable(letter), is unset or empty) and that folder does not exist,
 // makes it together with the folders `inside` it (a relative path such as
 // "data/map"). A drive the user mapped is never created. A folder that cannot
 // be made is left to the first open on the drive to report.

@@ -11,7 +11,7 @@ namespace platform {
 struct FakeFileSystem::Data {
   std::string bytes;
   bool read_only = false;
-  std::uint64_t inode = 0;
+  FileIdentity identity;
   int read_write_opens = 0;
   int read_only_opens = 0;
   std::size_t read_size = 0;  // 0: no limit
@@ -31,14 +31,45 @@ struct FakeFileSystem::Data {
 
 namespace {
 
-constexpr std::uint64_t fake_device = 1;
-
 std::optional<ResolvedName> resolve(std::string_view name) {
   return resolve_name(name, "/");
 }
 
 char root_key(char drive) {
   return to_ascii_lower(drive);
+}
+
+// The key of a location (see fake_file_system.h). Steps never hold a "/".
+std::string key_of(char drive, const std::vector<std::string>& steps, bool trailing_separator) {
+  std::string key;
+  if (drive != 0) {
+    key += drive;
+    key += ':';
+  }
+  for (const std::string& step : steps) {
+    key += '/';
+    key += step;
+  }
+  if (drive == 0 && steps.empty()) key += '/';
+  if (trailing_separator) key += '/';
+  return key;
+}
+
+ResolvedName name_of_key(std::string_view key) {
+  ResolvedName name;
+  if (!key.empty() && key.front() != '/') {
+    name.drive = key.front();
+    key.remove_prefix(2);
+  }
+  std::size_t start = 0;
+  while (start < key.size()) {
+    std::size_t end = key.find('/', start);
+    if (end == std::string_view::npos) end = key.size();
+    if (end > start) name.steps.emplace_back(key.substr(start, end - start));
+    start = end + 1;
+  }
+  name.trailing_separator = !name.steps.empty() && key.ends_with('/');
+  return name;
 }
 
 bool same_name(const ResolvedName& a, const ResolvedName& b) {
@@ -98,7 +129,7 @@ class FakeFile final : public File {
   }
 
   bool is_disk_file() const override { return !data_->pipe; }
-  FileIdentity identity() const override { return FileIdentity{fake_device, data_->inode}; }
+  FileIdentity identity() const override { return data_->identity; }
 
   FileError close() override {
     // The handle is released even when the close reports a failure, as on
@@ -158,6 +189,7 @@ FakeFileSystem::Found FakeFileSystem::find(const ResolvedName& name, bool exact)
       return found;
     }
     node = &node->children.at(*entry);
+    found.matched.push_back(*entry);
     if (!last && node->file) {
       found.error = FileError::from_errno(ENOTDIR);
       return found;
@@ -204,7 +236,7 @@ void FakeFileSystem::add_file(std::string_view name, std::string_view contents, 
       throw std::invalid_argument("FakeFileSystem: a folder has that name: " + std::string(name));
     }
     node->file = std::make_shared<Data>();
-    node->file->inode = next_inode_++;
+    node->file->identity = new_identity(resolved.drive);
   }
   node->file->bytes = contents;
   node->file->read_only = read_only;
@@ -271,40 +303,65 @@ void FakeFileSystem::set_read_size(std::string_view name, std::size_t count) {
   file->read_size = count;
 }
 
-std::optional<std::string> FakeFileSystem::full_name(std::string_view name) {
-  const std::optional<ResolvedName> resolved = resolve(name);
-  if (!resolved) return std::nullopt;
-  return full_name_of(*resolved);
+FileIdentity FakeFileSystem::new_identity(char drive) {
+  const char root = root_key(drive);
+  return FileIdentity{static_cast<std::uint64_t>(static_cast<unsigned char>(root)) + 1,
+                      ++last_inodes_[root]};
 }
 
-OpenResult FakeFileSystem::open(std::string_view name, Access access, Disposition disposition) {
+Location FakeFileSystem::locate(std::string_view name) {
+  Location location;
   const std::optional<ResolvedName> resolved = resolve(name);
+  // A name with a character Windows forbids still has a full name.
+  if (resolved) location.shown_name = full_name_of(*resolved);
   if (!resolved || resolved->forbidden) {
-    return OpenResult{nullptr, FileError::made_up(FileErrorKind::invalid_name)};
+    location.error = FileError::made_up(FileErrorKind::invalid_name);
+    return location;
   }
-  return open_resolved(*resolved, false, access, disposition);
+  const Found found = find(*resolved);
+  if (found.error.kind == FileErrorKind::invalid_drive) {
+    location.error = found.error;
+    return location;
+  }
+  // The steps as found, then the rest as given, as on the host.
+  std::vector<std::string> steps = found.matched;
+  steps.insert(steps.end(), resolved->steps.begin() + static_cast<std::ptrdiff_t>(steps.size()),
+               resolved->steps.end());
+  location.path = key_of(resolved->drive, steps, resolved->trailing_separator);
+  if (found.node != nullptr && found.node->file) location.identity = found.node->file->identity;
+  return location;
 }
 
-OpenResult FakeFileSystem::open_host_path(std::string_view path, Access access,
-                                          Disposition disposition) {
+Location FakeFileSystem::locate_host_path(std::string_view path) {
+  Location location;
+  location.shown_name = shown_host_path(path);
   const ResolvedName resolved = resolve_host_path(path, "/");
   if (resolved.forbidden) {
-    return OpenResult{nullptr, FileError::made_up(FileErrorKind::invalid_name)};
+    location.error = FileError::made_up(FileErrorKind::invalid_name);
+    return location;
   }
-  return open_resolved(resolved, true, access, disposition);
+  location.path = key_of(0, resolved.steps, resolved.trailing_separator);
+  const Found found = find(resolved, /*exact=*/true);
+  if (found.node != nullptr && found.node->file) location.identity = found.node->file->identity;
+  return location;
 }
 
-OpenResult FakeFileSystem::open_resolved(const ResolvedName& resolved, bool exact, Access access,
-                                         Disposition disposition) {
+OpenResult FakeFileSystem::open(const Location& location, Access access, Disposition disposition) {
+  if (location.error) return OpenResult{nullptr, location.error};
+  return open_key(name_of_key(location.path), access, disposition);
+}
+
+OpenResult FakeFileSystem::open_key(const ResolvedName& key, Access access,
+                                    Disposition disposition) {
   for (auto it = open_failures_.begin(); it != open_failures_.end(); ++it) {
-    if (same_name(it->first, resolved)) {
+    if (same_name(it->first, key)) {
       const FileError error = it->second;
       open_failures_.erase(it);
       return OpenResult{nullptr, error};
     }
   }
 
-  Found found = find(resolved, exact);
+  Found found = find(key, /*exact=*/true);
   Node* node = found.node;
   if (node == nullptr) {
     const bool creatable = found.error.kind == FileErrorKind::file_not_found;
@@ -313,7 +370,7 @@ OpenResult FakeFileSystem::open_resolved(const ResolvedName& resolved, bool exac
     }
     node = &found.folder->children[found.last_step];
     node->file = std::make_shared<Data>();
-    node->file->inode = next_inode_++;
+    node->file->identity = new_identity(key.drive);
   } else if (!node->file) {
     return OpenResult{nullptr, FileError::from_errno(EISDIR)};
   }
@@ -331,12 +388,6 @@ OpenResult FakeFileSystem::open_resolved(const ResolvedName& resolved, bool exac
        (access == Access::read_only && data.read_write_opens > 0));
   if (conflict) return OpenResult{nullptr, FileError::made_up(FileErrorKind::sharing_violation)};
   return OpenResult{std::make_unique<FakeFile>(node->file, access), FileError{}};
-}
-
-std::optional<FileIdentity> FakeFileSystem::identity_of(std::string_view name) {
-  const std::shared_ptr<Data> file = existing_file(name);
-  if (!file) return std::nullopt;
-  return FileIdentity{fake_device, file->inode};
 }
 
 FolderListing FakeFileSystem::list_folder(std::string_view name) {

@@ -4,7 +4,13 @@
 // "." and "..", matching without regard to ASCII case, invalid names. A drive
 // exists once something has been added on it; other drive letters are
 // invalid drives. Host names lie below a root "/" that always exists, and the
-// working folder is "/".
+// working folder is "/". Each drive, and the host root, is a device of its
+// own that numbers its files itself, so that files on two drives may have
+// the same inode number, as files on two host file systems may.
+//
+// A location's path is the fake's own key: the drive letter and a colon
+// (nothing for the host root), "/" and each step as found, and a "/" at the
+// end of a name that ends with a separator.
 //
 // Opens share as on the host: a read-write open conflicts with any other
 // read-write or read-only open of the file, a read-only open with a
@@ -59,10 +65,10 @@ class FakeFileSystem : public FileSystem {
   // file and is shared freely.
   void add_pipe(std::string_view name, const std::vector<std::string>& pieces);
 
-  std::optional<std::string> full_name(std::string_view name) override;
-  OpenResult open(std::string_view name, Access access, Disposition disposition) override;
-  OpenResult open_host_path(std::string_view path, Access access, Disposition disposition) override;
-  std::optional<FileIdentity> identity_of(std::string_view name) override;
+  using FileSystem::open;
+  Location locate(std::string_view name) override;
+  Location locate_host_path(std::string_view path) override;
+  OpenResult open(const Location& location, Access access, Disposition disposition) override;
   FolderListing list_folder(std::string_view name) override;
 
   struct Data;  // one file's contents and state, shared with its handles
@@ -77,19 +83,25 @@ class FakeFileSystem : public FileSystem {
     Node* folder = nullptr;  // the folder of the last step, when it exists
     std::string last_step;   // the last step as given
     FileError error;         // why the entry is missing
+    // The entries that the steps matched, from the first step up to the
+    // first step that matched nothing.
+    std::vector<std::string> matched;
   };
 
   // Finds the entry of a resolved name; `exact` matches steps byte for byte
   // instead of ignoring ASCII case.
   Found find(const ResolvedName& name, bool exact = false) const;
-  OpenResult open_resolved(const ResolvedName& name, bool exact, Access access,
-                           Disposition disposition);
+  // Opens the entry of a location's key, matched byte for byte.
+  OpenResult open_key(const ResolvedName& key, Access access, Disposition disposition);
   Node& make_folders(std::string_view name, ResolvedName& resolved);
   std::shared_ptr<Data> existing_file(std::string_view name) const;
+  // A new file on the drive (0: the host root) gets the next inode number of
+  // that drive's device.
+  FileIdentity new_identity(char drive);
 
   std::map<char, Node> roots_;  // by lower-case drive letter; 0 is the host root
   std::vector<std::pair<ResolvedName, FileError>> open_failures_;
-  std::uint64_t next_inode_ = 1;
+  std::map<char, std::uint64_t> last_inodes_;  // by root, as roots_
 };
 
 }  // namespace platform

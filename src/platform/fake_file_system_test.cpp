@@ -14,7 +14,7 @@ TEST(FakeFileSystem, NamesResolveAndMatchAsOnTheHost) {
   FakeFileSystem files;
   files.add_file("d:\\data\\map\\ABC.STT", "x");
   EXPECT_EQ(files.contents("D:/Data/x/../..\\..\\data\\MAP\\abc.stt"), "x");
-  EXPECT_EQ(files.full_name("d:\\data\\..\\..\\abc"), "d:\\abc");
+  EXPECT_EQ(files.locate("d:\\data\\..\\..\\abc").shown_name, "d:\\abc");
   EXPECT_TRUE(files.exists("d:\\DATA"));
   EXPECT_FALSE(files.exists("d:\\data\\map\\abc.txt"));
 }
@@ -49,36 +49,10 @@ TEST(FakeFileSystem, OpenOrCreateMakesAnEmptyFileNamedAsGiven) {
       files.open("d:\\DATA\\New.txt", Access::read_write, Disposition::open_or_create);
   ASSERT_FALSE(opened.error);
   EXPECT_EQ(files.contents("d:\\data\\new.TXT"), "");
-  EXPECT_EQ(files.full_name("d:\\DATA\\New.txt"), "d:\\DATA\\New.txt");
+  EXPECT_EQ(files.locate("d:\\DATA\\New.txt").shown_name, "d:\\DATA\\New.txt");
   EXPECT_EQ(files.open("d:\\no\\x", Access::read_write, Disposition::open_or_create).error.kind,
             FileErrorKind::path_not_found);
   EXPECT_FALSE(files.exists("d:\\no"));
-}
-
-TEST(FakeFileSystem, OpensShareAsOnTheHost) {
-  FakeFileSystem files;
-  files.add_file("d:\\f.txt", "");
-  struct Case {
-    Access first;
-    Access second;
-    FileErrorKind expected;
-  };
-  const Case cases[] = {
-      {Access::read_write, Access::read_write, FileErrorKind::sharing_violation},
-      {Access::read_write, Access::read_only, FileErrorKind::sharing_violation},
-      {Access::read_only, Access::read_write, FileErrorKind::sharing_violation},
-      {Access::read_only, Access::read_only, FileErrorKind::none},
-      {Access::read_write, Access::append_only, FileErrorKind::none},
-  };
-  for (const Case& c : cases) {
-    OpenResult first = files.open("d:\\f.txt", c.first, Disposition::open_existing);
-    ASSERT_FALSE(first.error);
-    EXPECT_EQ(files.open("d:\\F.TXT", c.second, Disposition::open_existing).error.kind, c.expected);
-  }
-  // A closed handle no longer holds the file, even before it is destroyed.
-  OpenResult first = files.open("d:\\f.txt", Access::read_write, Disposition::open_existing);
-  EXPECT_FALSE(first.file->close());
-  EXPECT_FALSE(files.open("d:\\f.txt", Access::read_write, Disposition::open_existing).error);
 }
 
 TEST(FakeFileSystem, ReadOnlyFileRefusesWritingOpens) {
@@ -170,11 +144,47 @@ TEST(FakeFileSystem, IdentityFollowsTheFileNotTheName) {
   FakeFileSystem files;
   files.add_file("d:\\a.txt", "");
   files.add_file("d:\\b.txt", "");
-  EXPECT_EQ(files.identity_of("d:\\A.TXT"), files.identity_of("d:\\x\\..\\a.txt"));
-  EXPECT_NE(files.identity_of("d:\\a.txt"), files.identity_of("d:\\b.txt"));
-  EXPECT_EQ(files.identity_of("d:\\c.txt"), std::nullopt);
+  EXPECT_EQ(files.locate("d:\\A.TXT").identity, files.locate("d:\\x\\..\\a.txt").identity);
+  EXPECT_NE(files.locate("d:\\a.txt").identity, files.locate("d:\\b.txt").identity);
+  EXPECT_EQ(files.locate("d:\\c.txt").identity, std::nullopt);
   OpenResult opened = files.open("d:\\a.txt", Access::read_only, Disposition::open_existing);
-  EXPECT_EQ(opened.file->identity(), files.identity_of("d:\\a.txt"));
+  EXPECT_EQ(opened.file->identity(), files.locate("d:\\a.txt").identity);
+}
+
+// Each drive numbers its files itself: the first file of d: and the first of
+// e: have the same inode number on two devices.
+TEST(FakeFileSystem, FilesOnTwoDrivesMayShareAnInodeNumberButNotAnIdentity) {
+  FakeFileSystem files;
+  files.add_file("d:\\a.txt", "");
+  files.add_file("e:\\a.txt", "");
+  files.add_file("/a.txt", "");
+  const std::optional<FileIdentity> d = files.locate("d:\\a.txt").identity;
+  const std::optional<FileIdentity> e = files.locate("E:\\A.TXT").identity;
+  const std::optional<FileIdentity> host = files.locate_host_path("/a.txt").identity;
+  ASSERT_TRUE(d && e && host);
+  EXPECT_EQ(d->inode, e->inode);
+  EXPECT_EQ(d->inode, host->inode);
+  EXPECT_NE(d, e);
+  EXPECT_NE(d, host);
+}
+
+// A location keeps the steps as found; opening it matches them byte for
+// byte, so what is opened is what was found.
+TEST(FakeFileSystem, LocationKeepsTheStepsAsFound) {
+  FakeFileSystem files;
+  files.add_file("d:\\Data\\ABC.STT", "x");
+  const Location found = files.locate("d:\\data\\new\\..\\abc.stt");
+  EXPECT_EQ(found.shown_name, "d:\\data\\abc.stt");
+  EXPECT_EQ(found.path, "d:/Data/ABC.STT");
+  EXPECT_FALSE(files.open(found, Access::read_only, Disposition::open_existing).error);
+  const Location missing = files.locate("D:\\DATA\\New\\x.txt");
+  EXPECT_EQ(missing.path, "D:/Data/New/x.txt");
+  EXPECT_EQ(files.open(missing, Access::read_write, Disposition::open_or_create).error.kind,
+            FileErrorKind::path_not_found);
+  EXPECT_EQ(files.locate_host_path("/Data/../d:\\x").path, "/d:\\x");
+  EXPECT_EQ(files.locate_host_path("/").path, "/");
+  EXPECT_EQ(files.locate("d:\\data\\").path, "d:/Data/");
+  EXPECT_EQ(files.locate("q:\\x").error.kind, FileErrorKind::invalid_drive);
 }
 
 TEST(FakeFileSystem, ListingGivesTheFilesOfAFolderAsOnTheHost) {

@@ -111,6 +111,10 @@ std::optional<std::string> full_name_of(const ResolvedName& name) {
   return utf8_to_cp932(utf8);
 }
 
+std::string shown_host_path(std::string_view path) {
+  return convert_lossy(path, "UTF-8", "CP932", "?").value_or(std::string(path));
+}
+
 bool is_relative_name(std::string_view name) {
   const bool on_drive = name.size() >= 2 && is_ascii_letter(name[0]) && name[1] == ':';
   return !on_drive && (name.empty() || !is_separator(name[0]));

@@ -44,6 +44,11 @@ ResolvedName resolve_host_path(std::string_view path, std::string_view working_f
 // nullopt when a step holds a character that code page 932 lacks.
 std::optional<std::string> full_name_of(const ResolvedName& name);
 
+// A host path as diagnostics show it: converted from UTF-8 to code page 932,
+// a character that code page lacks shown as "?". Only for display: the file
+// is opened by the path's own bytes.
+std::string shown_host_path(std::string_view path);
+
 // True when resolve_name needs the working folder for the name: it begins
 // with neither a drive letter and a colon nor a separator. Those are ASCII
 // bytes, so the name is judged before it is decoded.

@@ -75,35 +75,64 @@ struct [[nodiscard]] FolderListing {
   FileError error;
 };
 
+// Where a name lies, found once: what the callers need of the name, and what
+// open() takes without resolving the name again.
+struct [[nodiscard]] Location {
+  // The name that diagnostics show. For a name of this system its full name
+  // in code page 932: "." and ".." steps removed (never above a drive's
+  // root), a drive name in its Windows form with "\" separators
+  // ("d:\data\map\abc.txt"), a host name as its absolute host path; nullopt
+  // when the name cannot be decoded. For a host path, the path converted to
+  // code page 932 for display only, a character that code page lacks shown
+  // as "?".
+  std::optional<std::string> shown_name;
+  // Where the file is: the host path, each step as found in its folder (a
+  // fake file system keeps a key of its own here). Empty when error is set.
+  std::string path;
+  // Why no file can lie there (an invalid name, an invalid drive); open()
+  // reports it.
+  FileError error;
+  // The identity of the file there when one exists, found without opening
+  // it: a handle that holds the file keeps a second open out, so this is how
+  // a name is told to denote a file that is open already.
+  std::optional<FileIdentity> identity;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // The full name of a file: "." and ".." steps removed (never above a
-  // drive's root), drive names in their Windows form with "\" separators
-  // ("d:\data\map\abc.txt"), host names as absolute host paths. nullopt when
-  // the name cannot be decoded.
-  virtual std::optional<std::string> full_name(std::string_view name) = 0;
+  // Resolves a name of this system: "." and ".." steps removed, drive names
+  // on their drive's folder, each step matched against its folder's entries
+  // without regard to ASCII case (an exact match first). A step that matches
+  // nothing is taken as given, from there on: that is the name a new file
+  // gets.
+  virtual Location locate(std::string_view name) = 0;
 
-  // Opens a file. The name is resolved the same way as by full_name and
-  // matched against the folder's entries without regard to ASCII case (an
-  // exact match first). The position is the start of the file.
-  virtual OpenResult open(std::string_view name, Access access, Disposition disposition) = 0;
+  // Locates a host path exactly as given: no drive letters, no "\"
+  // separators, no case matching, no code-page decoding, no cut. A path that
+  // holds a NUL is an invalid name: the host would read the shorter name
+  // before it, another file.
+  virtual Location locate_host_path(std::string_view path) = 0;
 
-  // Opens a host path exactly as given: no drive letters, no "\" separators, no case matching,
-  // no code-page decoding, no cut. Sharing and the read-only attribute as for open().
-  virtual OpenResult open_host_path(std::string_view path, Access access,
-                                    Disposition disposition) = 0;
-
-  // The identity of an existing file, found without opening it for any
-  // access; nullopt when there is no such file.
-  virtual std::optional<FileIdentity> identity_of(std::string_view name) = 0;
+  // Opens the file at a location. The position is the start of the file.
+  // Sharing and the read-only attribute are the same for both kinds of
+  // name.
+  virtual OpenResult open(const Location& location, Access access, Disposition disposition) = 0;
 
   // The names of the entries of a folder that are not folders themselves,
   // in code page 932 and in no particular order; an entry whose name has no
   // code page 932 form is left out, since no name given here can reach it.
-  // The folder's name is resolved as by open().
+  // The folder's name is resolved as by locate().
   virtual FolderListing list_folder(std::string_view name) = 0;
+
+  // A name, or a host path, located and opened at once.
+  OpenResult open(std::string_view name, Access access, Disposition disposition) {
+    return open(locate(name), access, disposition);
+  }
+  OpenResult open_host_path(std::string_view path, Access access, Disposition disposition) {
+    return open(locate_host_path(path), access, disposition);
+  }
 };
 
 }  // namespace platform

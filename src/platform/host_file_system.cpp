@@ -64,39 +64,67 @@ std::vector<std::string> folder_entries(const std::string& folder) {
   return names;
 }
 
+// A host path found for a name, and what finding it learnt of the file there.
+struct MatchedPath {
+  std::string path;
+  // The status of the path's last step when the search read it (lstat: for
+  // a symbolic link, the link's own).
+  std::optional<struct stat> status;
+  // A step matched nothing: there is no file at the path.
+  bool missing = false;
+};
+
 // The host path of the steps below `root`, each step replaced by the entry
 // of its folder that it matches. From the first step that matches nothing
 // on, the steps are taken as given: that is the name a new file gets, and
 // the path whose opening reports what is missing.
-std::string match_steps(const std::string& root, const std::vector<std::string>& steps) {
+MatchedPath match_steps(const std::string& root, const std::vector<std::string>& steps) {
   // The common case first: every step is there as given. One look-up of the
   // whole path answers for all of them.
   std::string whole = root;
   for (const std::string& step : steps) whole = join(whole, step);
   struct stat whole_status;
-  if (::lstat(whole.c_str(), &whole_status) == 0) return whole;
+  if (::lstat(whole.c_str(), &whole_status) == 0) {
+    return MatchedPath{std::move(whole), whole_status};
+  }
 
-  std::string path = root;
+  MatchedPath matched{root, std::nullopt};
   bool matching = true;
   for (const std::string& step : steps) {
-    std::string exact = join(path, step);
+    std::string exact = join(matched.path, step);
+    matched.status.reset();
     if (matching) {
       struct stat status;
       if (::lstat(exact.c_str(), &status) == 0) {
-        path = std::move(exact);
+        matched.path = std::move(exact);
+        matched.status = status;
         continue;
       }
       if (errno == ENOENT) {
-        if (std::optional<std::string> entry = match_entry(step, folder_entries(path))) {
-          path = join(path, *entry);
+        if (std::optional<std::string> entry = match_entry(step, folder_entries(matched.path))) {
+          matched.path = join(matched.path, *entry);
           continue;
         }
       }
       matching = false;
     }
-    path = std::move(exact);
+    matched.path = std::move(exact);
   }
-  return path;
+  matched.missing = !matching;
+  return matched;
+}
+
+FileIdentity identity_of_status(const struct stat& status) {
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// The identity of the file at a host path (followed through symbolic links);
+// nullopt when there is none.
+std::optional<FileIdentity> identity_at(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return identity_of_status(status);
 }
 
 // The error of a failed open. A missing file whose folder is missing too is
@@ -132,33 +160,33 @@ int write_only_flags(Access access) {
   return access == Access::append_only ? flags | O_APPEND : flags;
 }
 
-// Where a name lies on the host, or why it lies nowhere.
-struct Located {
-  std::string path;
-  FileError error;
-};
-
 // The working folder when the name is relative to it; a drive name or an
 // absolute one does not need the look-up.
 std::string working_folder_for(std::string_view name) {
   return is_relative_name(name) ? working_folder() : std::string();
 }
 
-Located locate(const HostFileSystem& files, std::string_view name) {
-  const std::optional<ResolvedName> resolved = resolve_name(name, working_folder_for(name));
-  if (!resolved || resolved->forbidden) {
-    return Located{{}, FileError::made_up(FileErrorKind::invalid_name)};
-  }
+// Where a resolved name lies on the host, or why it lies nowhere.
+struct Located {
+  MatchedPath matched;
+  FileError error;
+};
+
+Located locate_resolved(const HostFileSystem& files, const ResolvedName& resolved) {
+  if (resolved.forbidden) return Located{{}, FileError::made_up(FileErrorKind::invalid_name)};
   std::string root = "/";
-  if (resolved->drive != 0) {
-    std::optional<std::string> folder = files.drive_folder(resolved->drive);
+  if (resolved.drive != 0) {
+    std::optional<std::string> folder = files.drive_folder(resolved.drive);
     if (!folder) return Located{{}, FileError::made_up(FileErrorKind::invalid_drive)};
     root = std::move(*folder);
   }
-  std::string path = match_steps(root, resolved->steps);
+  MatchedPath matched = match_steps(root, resolved.steps);
   // "name\" names a folder; the host refuses a file named so, as it should.
-  if (resolved->trailing_separator) path += '/';
-  return Located{std::move(path), FileError{}};
+  if (resolved.trailing_separator) {
+    matched.path += '/';
+    matched.status.reset();
+  }
+  return Located{std::move(matched), FileError{}};
 }
 
 // Opens a file at a host path, with the sharing and the read-only attribute
@@ -242,11 +270,12 @@ OpenResult open_path(const std::string& host_path, Access access, Disposition di
 
 }  // namespace
 
+std::string drive_variable(char letter) {
+  return std::string("MAPMERGE_DRIVE_") + to_ascii_upper(letter);
+}
+
 std::optional<std::string> HostFileSystem::drive_folder(char letter) const {
-  const char upper = to_ascii_upper(letter);
-  const char lower = to_ascii_lower(letter);
-  if (auto folder = environment_.get(std::string("MAPMERGE_DRIVE_") + upper);
-      folder && !folder->empty()) {
+  if (auto folder = environment_.get(drive_variable(letter)); folder && !folder->empty()) {
     return *folder;
   }
   std::string data_home;
@@ -257,45 +286,63 @@ std::optional<std::string> HostFileSystem::drive_folder(char letter) const {
   } else {
     return std::nullopt;
   }
-  return join(data_home, "mapmerge/drives/") + lower;
+  return join(data_home, "mapmerge/drives/") + to_ascii_lower(letter);
 }
 
-std::optional<std::string> HostFileSystem::full_name(std::string_view name) {
+Location HostFileSystem::locate(std::string_view name) {
+  Location location;
   const std::optional<ResolvedName> resolved = resolve_name(name, working_folder_for(name));
-  if (!resolved) return std::nullopt;
-  return full_name_of(*resolved);
+  if (!resolved) {
+    location.error = FileError::made_up(FileErrorKind::invalid_name);
+    return location;
+  }
+  // A name with a character Windows forbids still has a full name;
+  // locate_resolved refuses it.
+  location.shown_name = full_name_of(*resolved);
+  Located located = locate_resolved(*this, *resolved);
+  location.error = located.error;
+  if (located.error) return location;
+  location.path = std::move(located.matched.path);
+  // The search read the status of the last step already, unless it found
+  // that step among the folder's entries (no look-up of its own) or the
+  // step is a symbolic link (the status is the link's): then one more
+  // look-up, which follows links.
+  const std::optional<struct stat>& status = located.matched.status;
+  if (status && !S_ISLNK(status->st_mode)) {
+    location.identity = identity_of_status(*status);
+  } else if (!located.matched.missing) {
+    location.identity = identity_at(location.path);
+  }
+  return location;
 }
 
-OpenResult HostFileSystem::open(std::string_view name, Access access, Disposition disposition) {
-  const Located located = locate(*this, name);
-  if (located.error) return OpenResult{nullptr, located.error};
-  return open_path(located.path, access, disposition);
-}
-
-OpenResult HostFileSystem::open_host_path(std::string_view path, Access access,
-                                          Disposition disposition) {
+Location HostFileSystem::locate_host_path(std::string_view path) {
+  Location location;
+  location.shown_name = shown_host_path(path);
   // The host would read a name with a NUL in it as the shorter name before
   // it: another file.
   if (path.find('\0') != std::string_view::npos) {
-    return OpenResult{nullptr, FileError::made_up(FileErrorKind::invalid_name)};
+    location.error = FileError::made_up(FileErrorKind::invalid_name);
+    return location;
   }
-  return open_path(std::string(path), access, disposition);
+  location.path = std::string(path);
+  location.identity = identity_at(location.path);
+  return location;
 }
 
-std::optional<FileIdentity> HostFileSystem::identity_of(std::string_view name) {
-  const Located located = locate(*this, name);
-  if (located.error) return std::nullopt;
-  struct stat status;
-  if (::stat(located.path.c_str(), &status) != 0) return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                      static_cast<std::uint64_t>(status.st_ino)};
+OpenResult HostFileSystem::open(const Location& location, Access access, Disposition disposition) {
+  if (location.error) return OpenResult{nullptr, location.error};
+  return open_path(location.path, access, disposition);
 }
 
 FolderListing HostFileSystem::list_folder(std::string_view name) {
-  const Located located = locate(*this, name);
+  const std::optional<ResolvedName> resolved = resolve_name(name, working_folder_for(name));
+  if (!resolved) return FolderListing{{}, FileError::made_up(FileErrorKind::invalid_name)};
+  const Located located = locate_resolved(*this, *resolved);
   if (located.error) return FolderListing{{}, located.error};
+  const std::string& folder = located.matched.path;
   FolderListing listing;
-  const bool listed = for_each_entry(located.path, [&listing](DIR* dir, const dirent& entry) {
+  const bool listed = for_each_entry(folder, [&listing](DIR* dir, const dirent& entry) {
     struct stat status;
     if (::fstatat(::dirfd(dir), entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode)) return;
     if (std::optional<std::string> cp932 = utf8_to_cp932(entry.d_name)) {

@@ -21,15 +21,19 @@
 
 namespace platform {
 
+// The variable that names the host folder of a drive letter (either case):
+// "MAPMERGE_DRIVE_D" for d:.
+std::string drive_variable(char letter);
+
 class HostFileSystem : public FileSystem {
  public:
   // The environment is read at every name, and must outlive this object.
   explicit HostFileSystem(const Environment& environment) : environment_(environment) {}
 
-  std::optional<std::string> full_name(std::string_view name) override;
-  OpenResult open(std::string_view name, Access access, Disposition disposition) override;
-  OpenResult open_host_path(std::string_view path, Access access, Disposition disposition) override;
-  std::optional<FileIdentity> identity_of(std::string_view name) override;
+  using FileSystem::open;
+  Location locate(std::string_view name) override;
+  Location locate_host_path(std::string_view path) override;
+  OpenResult open(const Location& location, Access access, Disposition disposition) override;
   FolderListing list_folder(std::string_view name) override;
 
   // The host folder of a drive letter (either case); nullopt when neither

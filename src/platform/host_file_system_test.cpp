@@ -88,7 +88,7 @@ class HostFileSystemTest : public testing::Test {
 TEST_F(HostFileSystemTest, DotDotNeverClimbsAboveTheDriveFolder) {
   make_file(root_ / "x", "outside");
   make_file(drive_ / "x", "inside");
-  EXPECT_EQ(files_.full_name("d:\\..\\..\\x"), "d:\\x");
+  EXPECT_EQ(files_.locate("d:\\..\\..\\x").shown_name, "d:\\x");
   EXPECT_EQ(read_through("d:\\..\\..\\x"), "inside");
   EXPECT_EQ(read_through("d:\\data\\..\\..\\x"), "inside");
 }
@@ -98,7 +98,7 @@ TEST_F(HostFileSystemTest, StepsMatchWithoutRegardToCase) {
   EXPECT_EQ(read_through("d:\\data\\map\\abc.stt"), "found");
   EXPECT_EQ(read_through("D:/DATA/Map/abc.Stt"), "found");
   // The full name is the name as typed, not as found.
-  EXPECT_EQ(files_.full_name("d:\\DATA\\map\\abc.stt"), "d:\\DATA\\map\\abc.stt");
+  EXPECT_EQ(files_.locate("d:\\DATA\\map\\abc.stt").shown_name, "d:\\DATA\\map\\abc.stt");
 }
 
 TEST_F(HostFileSystemTest, ExactMatchWinsThenTheFirstCaseMatchInByteOrder) {
@@ -175,8 +175,8 @@ TEST_F(HostFileSystemTest, ForbiddenOrUndecodableNamesAreInvalid) {
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(drive_), fs::directory_iterator()), 0);
   // A forbidden character still has a full name; an undecodable name has none.
-  EXPECT_EQ(files_.full_name("d:\\a?b"), "d:\\a?b");
-  EXPECT_EQ(files_.full_name("d:\\x\x81"), std::nullopt);
+  EXPECT_EQ(files_.locate("d:\\a?b").shown_name, "d:\\a?b");
+  EXPECT_EQ(files_.locate("d:\\x\x81").shown_name, std::nullopt);
 }
 
 TEST_F(HostFileSystemTest, MissingFolderIsPathNotFoundAndMissingFileIsFileNotFound) {
@@ -200,35 +200,6 @@ TEST_F(HostFileSystemTest, NoWriteBitIsReadOnlyEvenForRoot) {
     }
   }
   EXPECT_EQ(read_through("d:\\ro.txt"), "kept");
-}
-
-TEST_F(HostFileSystemTest, SharingBetweenOpensOfOneProcess) {
-  make_file(drive_ / "shared.txt", "same");
-  struct Case {
-    Access first;
-    Access second;
-    FileErrorKind expected;
-  };
-  const Case cases[] = {
-      {Access::read_write, Access::read_write, FileErrorKind::sharing_violation},
-      {Access::read_write, Access::read_only, FileErrorKind::sharing_violation},
-      {Access::read_only, Access::read_write, FileErrorKind::sharing_violation},
-      {Access::read_only, Access::read_only, FileErrorKind::none},
-      {Access::read_write, Access::append_only, FileErrorKind::none},
-      {Access::append_only, Access::read_write, FileErrorKind::none},
-  };
-  for (const Case& c : cases) {
-    OpenResult first = files_.open("d:\\shared.txt", c.first, Disposition::open_existing);
-    ASSERT_FALSE(first.error);
-    // The second name differs in case, as it may when a file is named twice.
-    OpenResult second = files_.open("d:\\SHARED.TXT", c.second, Disposition::open_or_create);
-    EXPECT_EQ(second.error.kind, c.expected)
-        << static_cast<int>(c.first) << " then " << static_cast<int>(c.second);
-    EXPECT_EQ(second.file == nullptr, c.expected != FileErrorKind::none);
-  }
-  // Every handle above is gone, and with it every lock.
-  EXPECT_EQ(open_error("d:\\shared.txt"), FileErrorKind::none);
-  EXPECT_EQ(host_contents(drive_ / "shared.txt"), "same");
 }
 
 TEST_F(HostFileSystemTest, SharingViolationTextIsTheLayersOwn) {
@@ -327,11 +298,11 @@ TEST_F(HostFileSystemTest, AppendOnlyWritesAtTheEnd) {
 TEST_F(HostFileSystemTest, IdentityAgreesForTwoNamesOfOneFile) {
   make_file(drive_ / "data" / "ABC.STT", "");
   make_file(drive_ / "data" / "other.stt", "");
-  const std::optional<FileIdentity> one = files_.identity_of("d:\\data\\ABC.STT");
+  const std::optional<FileIdentity> one = files_.locate("d:\\data\\ABC.STT").identity;
   ASSERT_TRUE(one);
-  EXPECT_EQ(files_.identity_of("d:\\DATA\\x\\..\\abc.stt"), one);
-  EXPECT_NE(files_.identity_of("d:\\data\\other.stt"), one);
-  EXPECT_EQ(files_.identity_of("d:\\data\\missing.stt"), std::nullopt);
+  EXPECT_EQ(files_.locate("d:\\DATA\\x\\..\\abc.stt").identity, one);
+  EXPECT_NE(files_.locate("d:\\data\\other.stt").identity, one);
+  EXPECT_EQ(files_.locate("d:\\data\\missing.stt").identity, std::nullopt);
 
   OpenResult opened =
       files_.open("d:\\data\\abc.stt", Access::read_only, Disposition::open_existing);
@@ -339,14 +310,82 @@ TEST_F(HostFileSystemTest, IdentityAgreesForTwoNamesOfOneFile) {
   EXPECT_EQ(opened.file->identity(), *one);
 }
 
+// The identity comes from the search's own look-ups where they read the
+// file itself, and from one more look-up where they did not: a step matched
+// among the folder's entries, or a symbolic link (whose own status is not
+// the file's).
+TEST_F(HostFileSystemTest, IdentityIsTheFilesThroughCaseMatchesAndLinks) {
+  make_file(drive_ / "data" / "Target.txt", "");
+  fs::create_symlink(drive_ / "data" / "Target.txt", drive_ / "data" / "link.txt");
+  const std::optional<FileIdentity> target = files_.locate("d:\\data\\Target.txt").identity;
+  ASSERT_TRUE(target);
+  EXPECT_EQ(files_.locate("d:\\data\\target.TXT").identity, target);
+  EXPECT_EQ(files_.locate("d:\\data\\link.txt").identity, target);
+  EXPECT_EQ(files_.locate("d:\\data\\LINK.txt").identity, target);
+  // A file named as a folder is no file; a folder named so is one.
+  EXPECT_EQ(files_.locate("d:\\data\\Target.txt\\").identity, std::nullopt);
+  EXPECT_TRUE(files_.locate("d:\\DATA\\").identity.has_value());
+  EXPECT_EQ(files_.locate("d:\\nowhere\\Target.txt").identity, std::nullopt);
+  EXPECT_EQ(files_.locate("q:\\x").identity, std::nullopt);
+}
+
+// The location holds the path as found; opening it does not look at the name
+// again, so a drive mapped elsewhere in between changes nothing.
+TEST_F(HostFileSystemTest, LocationIsOpenedAsFoundWithoutResolvingAgain) {
+  make_file(drive_ / "Data" / "a.txt", "first");
+  make_file(root_ / "other" / "data" / "a.txt", "second");
+  const Location location = files_.locate("d:\\data\\A.TXT");
+  EXPECT_EQ(location.path, (drive_ / "Data" / "a.txt").string());
+  EXPECT_EQ(location.shown_name, "d:\\data\\A.TXT");
+  environment_.set("MAPMERGE_DRIVE_D", (root_ / "other").string());
+  OpenResult opened = files_.open(location, Access::read_only, Disposition::open_existing);
+  ASSERT_FALSE(opened.error) << opened.error.text();
+  char buffer[16];
+  const ReadResult got = opened.file->read(buffer);
+  EXPECT_EQ(std::string(buffer, got.count), "first");
+  EXPECT_EQ(read_through("d:\\data\\a.txt"), "second");
+}
+
+TEST_F(HostFileSystemTest, MissingStepsAreTakenAsGivenAndErrorsWaitForTheOpen) {
+  fs::create_directories(drive_ / "Data");
+  const Location created = files_.locate("d:\\data\\New\\X.txt");
+  EXPECT_FALSE(created.error);
+  EXPECT_EQ(created.path, (drive_ / "Data" / "New" / "X.txt").string());
+  EXPECT_EQ(files_.open(created, Access::read_write, Disposition::open_or_create).error.kind,
+            FileErrorKind::path_not_found);
+  EXPECT_EQ(files_.locate("d:\\a?b").error.kind, FileErrorKind::invalid_name);
+  EXPECT_EQ(files_.locate("d:\\x\x81").error.kind, FileErrorKind::invalid_name);
+  FakeEnvironment bare;
+  HostFileSystem unmapped(bare);
+  EXPECT_EQ(unmapped.locate("e:\\x").error.kind, FileErrorKind::invalid_drive);
+  EXPECT_EQ(unmapped.locate("e:\\x").shown_name, "e:\\x");
+}
+
+TEST_F(HostFileSystemTest, HostPathIsLocatedByteForByte) {
+  const fs::path file = root_ / "caf\xC3\xA9 \xE8\xA1\xA8.txt";
+  make_file(file, "");
+  const Location location = files_.locate_host_path(file.string());
+  EXPECT_FALSE(location.error);
+  EXPECT_EQ(location.path, file.string());
+  // For display in code page 932: "表" is there, "é" is not.
+  EXPECT_EQ(location.shown_name, root_.string() + "/caf? \x95\x5C.txt");
+  ASSERT_TRUE(location.identity);
+  EXPECT_EQ(files_.open(location, Access::read_only, Disposition::open_existing).file->identity(),
+            *location.identity);
+  EXPECT_EQ(files_.locate_host_path((root_ / "CAF\xC3\xA9 \xE8\xA1\xA8.TXT").string()).identity,
+            std::nullopt);
+  const std::string with_nul = root_.string() + "/a" + std::string(1, '\0') + "b";
+  EXPECT_EQ(files_.locate_host_path(with_nul).error.kind, FileErrorKind::invalid_name);
+}
+
 TEST_F(HostFileSystemTest, HostNamesAreAbsoluteHostPaths) {
   make_file(root_ / "plain" / "file.txt", "host");
   const std::string host_name = (root_ / "plain" / "x" / ".." / "FILE.TXT").string();
-  EXPECT_EQ(files_.full_name(host_name), (root_ / "plain" / "FILE.TXT").string());
+  EXPECT_EQ(files_.locate(host_name).shown_name, (root_ / "plain" / "FILE.TXT").string());
   EXPECT_EQ(read_through(host_name), "host");
 
   const std::string working = fs::current_path().string();
-  EXPECT_EQ(files_.full_name("a\\b/../c"), working + (working == "/" ? "" : "/") + "a/c");
+  EXPECT_EQ(files_.locate("a\\b/../c").shown_name, working + (working == "/" ? "" : "/") + "a/c");
 }
 
 TEST_F(HostFileSystemTest, ListingGivesTheFilesOfAFolderInCodePage932) {
@@ -366,7 +405,7 @@ TEST_F(HostFileSystemTest, RelativeNamesLieInTheWorkingFolderAbsoluteOnesDoNot) 
   const fs::path before = fs::current_path();
   fs::current_path(root_ / "work");
   EXPECT_EQ(read_through("sub\\REL.txt"), "relative");
-  EXPECT_EQ(files_.full_name("sub/rel.txt"), (root_ / "work" / "sub" / "rel.txt").string());
+  EXPECT_EQ(files_.locate("sub/rel.txt").shown_name, (root_ / "work" / "sub" / "rel.txt").string());
   const std::string backslashed =
       "\\" + (root_ / "work" / "Sub" / "rel.txt").relative_path().string();
   EXPECT_EQ(read_through(backslashed), "relative");

@@ -2,90 +2,26 @@
 // system and the fake one must both meet.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
-#include "platform/fake_file_system.h"
-#include "platform/host_file_system.h"
+#include "platform/test_file_systems.h"
 
 namespace platform {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A file system with a folder in which the cases make their files, the
-// absolute host path of that folder, and a way to make a subfolder in it.
-struct Sandbox {
-  virtual ~Sandbox() = default;
-  virtual FileSystem& files() = 0;
-  virtual std::string root() const = 0;
-  virtual void make_folder(const std::string& relative) = 0;
-};
-
-class HostSandbox final : public Sandbox {
- public:
-  HostSandbox() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/mapmerge-host-path-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) root_ = pattern;
-  }
-  ~HostSandbox() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  FileSystem& files() override { return files_; }
-  std::string root() const override { return root_; }
-  void make_folder(const std::string& relative) override {
-    fs::create_directories(root_ + "/" + relative);
-  }
-
- private:
-  std::string root_;
-  FakeEnvironment environment_;
-  HostFileSystem files_{environment_};
-};
-
-class FakeSandbox final : public Sandbox {
- public:
-  FakeSandbox() { files_.add_folder("/sandbox"); }
-  FileSystem& files() override { return files_; }
-  std::string root() const override { return "/sandbox"; }
-  void make_folder(const std::string& relative) override {
-    files_.add_folder("/sandbox/" + relative);
-  }
-
- private:
-  FakeFileSystem files_;
-};
-
 // Writes the whole contents through a read-write handle of a host path,
 // creating the file when it is missing.
 FileError write_host_path(FileSystem& files, const std::string& path, std::string_view contents) {
-  OpenResult opened = files.open_host_path(path, Access::read_write, Disposition::open_or_create);
-  if (opened.error) return opened.error;
-  if (FileError error = opened.file->write(contents)) return error;
-  return opened.file->close();
+  return write_whole(files.open_host_path(path, Access::read_write, Disposition::open_or_create),
+                     contents);
 }
 
 // The whole contents of a host path, or "<missing>".
 std::string read_host_path(FileSystem& files, const std::string& path) {
-  OpenResult opened = files.open_host_path(path, Access::read_only, Disposition::open_existing);
-  if (opened.error) return "<missing>";
-  std::string all;
-  char buffer[256];
-  for (;;) {
-    const ReadResult got = opened.file->read(buffer);
-    if (got.error || got.count == 0) break;
-    all.append(buffer, got.count);
-  }
-  (void)opened.file->close();
-  return all;
+  return read_whole(files.open_host_path(path, Access::read_only, Disposition::open_existing))
+      .value_or("<missing>");
 }
 
 const std::string long_folder(200, 'f');
@@ -115,11 +51,6 @@ const HostPathCase host_path_cases[] = {
      long_folder + "/" + long_name.substr(0, 40),
      long_folder + "/" + long_name},
 };
-
-std::unique_ptr<Sandbox> make_sandbox(bool host) {
-  if (host) return std::make_unique<HostSandbox>();
-  return std::make_unique<FakeSandbox>();
-}
 
 class HostPathTest : public testing::TestWithParam<bool> {};
 
@@ -182,7 +113,7 @@ TEST_P(HostPathTest, SharingAsForOpen) {
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, HostPathTest, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Host" : "Fake";
+                           return sandbox_kind(info.param);
                          });
 
 }  // namespace

@@ -99,4 +99,16 @@ MessageCode next_record(Connection& c) {
   return MessageCode();
 }
 
+MessageCode next_record(int unit) {
+  return next_record(connection_for_io(unit));
+}
+
+std::string_view current_record(int unit) {
+  return current_record(connection_for_io(unit));
+}
+
+std::uint32_t current_line_number(int unit) {
+  return connection_for_io(unit).input.line_number;
+}
+
 }  // namespace textio

@@ -30,4 +30,11 @@ inline std::string_view current_record(const Connection& connection) {
   return {b.bytes.get() + b.record_start, b.record_end - b.record_start};
 }
 
+// The same by unit number, for the layers above, which know units and not
+// their connections. The unit is connected and has been read from.
+MessageCode next_record(int unit);
+std::string_view current_record(int unit);
+// The line of the unit's current record, from 1 (0 before the first).
+std::uint32_t current_line_number(int unit);
+
 }  // namespace textio

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "platform/ascii.h"
-#include "platform/code_page.h"
 #include "textio/diagnostics.h"
 #include "textio/line_writes.h"
 #include "textio/message_code.h"
@@ -45,11 +44,11 @@ Connection& slot(int unit) {
   abort_with_diagnostic(msg::no_such_device, &stray);
 }
 
-// The name a connect uses: at most 256 characters of the field, leading
+// The name in a name field: its first longest_connect_name characters, leading
 // blanks skipped, trailing blanks and NULs cut, and only the part before a
 // NUL that still stands inside.
-std::string trimmed_name(std::string_view field) {
-  if (field.size() > 256) field = field.substr(0, 256);
+std::string_view trimmed_name(std::string_view field) {
+  if (field.size() > longest_connect_name) field = field.substr(0, longest_connect_name);
   std::size_t begin = 0;
   while (begin < field.size() && field[begin] == ' ') ++begin;
   std::size_t end = field.size();
@@ -57,16 +56,19 @@ std::string trimmed_name(std::string_view field) {
   std::string_view name = field.substr(begin, end - begin);
   std::size_t nul = name.find('\0');
   if (nul != std::string_view::npos) name = name.substr(0, nul);
-  return std::string(name);
+  return name;
 }
 
-// The full name when the file system gives one of fewer than 257
-// characters, otherwise the trimmed name.
-std::string resolved_name(std::string_view field) {
-  std::string name = trimmed_name(field);
-  std::optional<std::string> full = files().full_name(name);
-  if (full && full->size() < 257) return *full;
-  return name;
+// The connected name, the one diagnostics show: the name the file system
+// shows for the location; for a name of this system only when it has one of
+// at most longest_connect_name characters, otherwise the name as given.
+std::string connected_name(const platform::Location& location, std::string_view name,
+                           NameForm form) {
+  const std::optional<std::string>& shown = location.shown_name;
+  if (shown && (form == NameForm::host_path || shown->size() <= longest_connect_name)) {
+    return *shown;
+  }
+  return std::string(name);
 }
 
 // The message for an open that gave no handle; show_system_text tells
@@ -134,30 +136,16 @@ void take_opened_file(Connection& c, platform::OpenResult opened) {
   make_record_buffer(c);
 }
 
-// Where a connection's file is: a name of this system (drive letters, "\"
-// separators, names matched without regard to case), or a host path from the
-// environment, used byte for byte.
-struct Target {
-  std::string name;
-  bool host_path = false;
-};
-
-platform::OpenResult open_target(const Target& target, platform::Access access,
-                                 platform::Disposition disposition) {
-  if (target.host_path) return files().open_host_path(target.name, access, disposition);
-  return files().open(target.name, access, disposition);
-}
-
 // Opens a file for reading and writing (or as `access` says), or for
 // reading only when it refuses writing (read_only is then set).
-platform::OpenResult open_read_write(const Target& target, platform::Disposition disposition,
-                                     bool& read_only,
+platform::OpenResult open_read_write(const platform::Location& location,
+                                     platform::Disposition disposition, bool& read_only,
                                      platform::Access access = platform::Access::read_write) {
-  platform::OpenResult opened = open_target(target, access, disposition);
+  platform::OpenResult opened = files().open(location, access, disposition);
   if (opened.error.kind == FileErrorKind::access_denied ||
       opened.error.kind == FileErrorKind::write_protected) {
     platform::OpenResult retry =
-        open_target(target, platform::Access::read_only, platform::Disposition::open_existing);
+        files().open(location, platform::Access::read_only, platform::Disposition::open_existing);
     if (!retry.error) {
       read_only = true;
       return retry;
@@ -177,39 +165,40 @@ platform::OpenResult open_read_write(const Target& target, platform::Disposition
 // does. A pipe or a device held so would hold its own writing end, and its
 // reader would wait for an end that never comes: it is opened for reading
 // only.
-platform::OpenResult open_for_reading(const Target& target, platform::Disposition disposition,
-                                      bool& read_only) {
+platform::OpenResult open_for_reading(const platform::Location& location,
+                                      platform::Disposition disposition, bool& read_only) {
   platform::OpenResult opened =
-      open_read_write(target, disposition, read_only, platform::Access::read_write_if_disk_file);
+      open_read_write(location, disposition, read_only, platform::Access::read_write_if_disk_file);
   if (!opened.error && !opened.file->is_disk_file()) read_only = true;
   return opened;
 }
 
-// Connects a unit that is not connected to a file: read and write, or read
-// only when the file refuses writing. `shown_name` is the name diagnostics
-// give.
-void open_connection(Connection& c, const Target& target, const std::string& shown_name,
-                     int status_code, Use use = Use::reading_and_writing) {
+// Connects a unit that is not connected to the file at a location, as `use`
+// says. `shown_name` is the name diagnostics give.
+void open_connection(Connection& c, const platform::Location& location, std::string shown_name,
+                     int status_code, Use use) {
   forget(c);
-  c.name = shown_name;
+  c.name = std::move(shown_name);
   c.device = Device::file;
-  if (!target.host_path && target.name.size() > 256) fail_connect(c, msg::file_name_error);
 
   // Only "old" needs the file to exist; the other statuses open it when it
   // exists and create it empty when it does not.
   const auto disposition = status_code == Status::old_code ? platform::Disposition::open_existing
                                                            : platform::Disposition::open_or_create;
-  platform::OpenResult opened = use == Use::reading
-                                    ? open_for_reading(target, disposition, c.read_only)
-                                    : open_read_write(target, disposition, c.read_only);
+  platform::OpenResult opened;
+  switch (use) {
+    case Use::reading_and_writing:
+      opened = open_read_write(location, disposition, c.read_only);
+      break;
+    case Use::reading:
+      opened = open_for_reading(location, disposition, c.read_only);
+      break;
+    case Use::reading_only:
+      c.read_only = true;
+      opened = files().open(location, platform::Access::read_only, disposition);
+      break;
+  }
   take_opened_file(c, std::move(opened));
-}
-
-// A host path as diagnostics show it: converted to code page 932, a
-// character that code page lacks shown as "?". Only for display: the file
-// is opened by the path's own bytes.
-std::string shown_host_path(const std::string& path) {
-  return platform::convert_lossy(path, "UTF-8", "CP932", "?").value_or(path);
 }
 
 }  // namespace
@@ -226,35 +215,39 @@ int Status::resolve() const {
   return 0;
 }
 
-void connect_unit(int unit, std::string_view name_field, Status status, Use use) {
+void connect_unit(int unit, std::string_view name, Status status, Use use, NameForm form) {
   Connection& c = slot(unit);
-  const std::string name = resolved_name(name_field);
+  // The one place where a name leaves its field, and the one place where it
+  // is resolved: the location serves the connected name, the same-file rule
+  // and the open alike.
+  if (form == NameForm::field) name = trimmed_name(name);
+  const platform::Location location =
+      form == NameForm::host_path ? files().locate_host_path(name) : files().locate(name);
+  std::string shown_name = connected_name(location, name, form);
   const int status_code = status.resolve();
   if (status_code == 0) {
     Connection info;
     info.unit = unit;
-    info.name = name;
+    info.name = std::move(shown_name);
     abort_with_diagnostic(msg::keyword_value_error, &info);
   }
   if (c.connected) {
     // Connected already: nothing changes when the name denotes the file the
-    // unit holds; otherwise the unit moves to the new file.
-    if (c.device == Device::file) {
-      const std::optional<platform::FileIdentity> named = files().identity_of(name);
-      if (named && *named == c.file->identity()) return;
+    // unit holds; otherwise the unit moves to the new file. The file is
+    // known by its identity, not by opening it again, which the unit's own
+    // hold on it would refuse.
+    if (c.device == Device::file && location.identity && *location.identity == c.file->identity()) {
+      return;
     }
     disconnect_unit(unit);
   }
-  open_connection(c, Target{name}, name, status_code, use);
+  open_connection(c, location, std::move(shown_name), status_code, use);
 }
 
-void connect_opened_file(int unit, std::string name, platform::OpenResult opened) {
-  Connection& c = slot(unit);
-  disconnect_unit(unit);
-  c.name = std::move(name);
-  c.device = Device::file;
-  c.read_only = true;
-  take_opened_file(c, std::move(opened));
+std::optional<platform::FileIdentity> file_identity(int unit) {
+  const Connection& c = slot(unit);
+  if (!c.connected || c.device != Device::file) return std::nullopt;
+  return c.file->identity();
 }
 
 void disconnect_unit(int unit) {
@@ -282,8 +275,9 @@ Connection& connection_for_io(int unit) {
   }
   const char* variable = unit == console_output_unit ? "TIXO_TYPE" : "TIXO_ACCEPT";
   if (std::optional<std::string> value = environment().get(variable)) {
-    open_connection(c, Target{*value, true}, shown_host_path(*value), Status::unknown_code,
-                    unit == console_input_unit ? Use::reading : Use::reading_and_writing);
+    connect_unit(unit, *value, Status::code(Status::unknown_code),
+                 unit == console_input_unit ? Use::reading : Use::reading_and_writing,
+                 NameForm::host_path);
     return c;
   }
   forget(c);

@@ -3,6 +3,8 @@
 // the readers and the writer use.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,21 +39,40 @@ class Status {
 // What a unit is connected for. A disk file is opened for reading and
 // writing either way (so it shares as every connection does); a pipe or a
 // device that a unit only reads is opened for reading only, so that its end
-// is seen when its writer closes it.
-enum class Use { reading_and_writing, reading };
+// is seen when its writer closes it. A unit connected for reading only opens
+// whatever it names for reading only: nothing can be written through it.
+enum class Use { reading_and_writing, reading, reading_only };
 
-// Connects a unit to the file named by a name field (leading blanks, trailing
-// blanks and NULs do not count; a NUL inside ends the name). A unit that is
-// connected already stays as it is when the name denotes the same file, and
-// is moved to the new file otherwise. Every failure ends the run.
-void connect_unit(int unit, std::string_view name_field, Status status,
-                  Use use = Use::reading_and_writing);
+// The longest name a connect takes: of a name field only this many
+// characters count, and a full name of more is not shown.
+inline constexpr std::size_t longest_connect_name = 256;
 
-// Connects a unit, for reading only, to a file that the caller has opened
-// for reading; `name` is the connected name that diagnostics show. A unit
-// connected already is disconnected first. An open that failed ends the run
-// with the message that connect_unit gives for the same error.
-void connect_opened_file(int unit, std::string name, platform::OpenResult opened);
+// The form of the name a connect is given.
+enum class NameForm {
+  // A fixed-length name field of the program: the name in it is trimmed
+  // (only its first longest_connect_name characters count; leading blanks,
+  // trailing blanks and NULs do not; a NUL inside ends the name), then taken
+  // as a name of this system.
+  field,
+  // A name of this system as it is: drive letters, "\" and "/" separators,
+  // names matched without regard to case.
+  name,
+  // A host path, used byte for byte.
+  host_path,
+};
+
+// Connects a unit to the file that a name denotes. The connected name, the
+// one diagnostics show, is the name's full name, or the name as given (after
+// trimming) when it has none of at most longest_connect_name characters; a
+// host path shows as it is in code page 932. A unit that is connected already stays as it is when
+// the name denotes the same file, and is moved to the new file otherwise. Every failure ends the
+// run.
+void connect_unit(int unit, std::string_view name, Status status,
+                  Use use = Use::reading_and_writing, NameForm form = NameForm::field);
+
+// The identity of the file a unit is connected to; nullopt when it is
+// connected to none.
+std::optional<platform::FileIdentity> file_identity(int unit);
 
 // Disconnects a unit, keeping its file. Nothing happens when it is not
 // connected.

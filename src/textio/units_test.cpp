@@ -96,6 +96,67 @@ TEST(Connect, NameIsTrimmedAndEndsAtItsFirstNul) {
   EXPECT_EQ(connection_for_io(7).name, "d:\\data\\map\\abc");
 }
 
+// Only the first 256 characters of a field count: what stands after them is
+// not part of the name.
+TEST(Connect, OnlyTheFirst256CharactersOfAFieldCount) {
+  TestRuntime rt;
+  rt.files.add_file("d:\\data\\map\\abc", "1\n");
+  std::string field = "d:\\data\\map\\abc";
+  field.resize(longest_connect_name, ' ');
+  connect_unit(7, field + "x", Status::text("old"));
+  EXPECT_EQ(connection_for_io(7).name, "d:\\data\\map\\abc");
+}
+
+// The connected name is the full name while it has at most 256 characters
+// ("d:x" is "d:\\x" in full), and the trimmed name beyond.
+TEST(Connect, FullNameLongerThan256CharactersShowsAsTrimmed) {
+  TestRuntime rt;
+  for (std::size_t length : {longest_connect_name - 1, longest_connect_name}) {
+    const std::string name = "d:" + std::string(length - 2, 'x');
+    const std::string full = "d:\\" + std::string(length - 2, 'x');
+    const std::string shown = length < longest_connect_name ? full : name;
+    EXPECT_EQ(rt.run([&] { connect_unit(7, name, Status::text("old")); }), 1);
+    EXPECT_EQ(rt.message_number(), 29);
+    EXPECT_TRUE(rt.diagnostic().ends_with("unit 7, file " + shown + "\r\n")) << length;
+  }
+}
+
+// A name of this system given as it is keeps its blanks and what follows
+// them: only a field is trimmed.
+TEST(Connect, NameOutsideAFieldIsNotTrimmed) {
+  TestRuntime rt;
+  rt.files.add_file("d:\\data\\map\\a b ", "1\n");
+  connect_unit(7, "d:\\data\\map\\a b ", Status::text("old"), Use::reading, NameForm::name);
+  EXPECT_EQ(connection_for_io(7).name, "d:\\data\\map\\a b ");
+  EXPECT_EQ(rt.run([] {
+    connect_unit(8, "d:\\data\\map\\a b ", Status::text("old"), Use::reading_and_writing,
+                 NameForm::field);
+  }),
+            1);
+  EXPECT_EQ(rt.message_number(), 29);
+}
+
+// Reading only takes nothing more than reading: other readers may still
+// open the file, a writer may not, and nothing is written through the unit.
+TEST(Connect, ReadingOnlyOpensForReadingOnly) {
+  TestRuntime rt;
+  rt.files.add_file("d:\\data\\map\\in.txt", "1\n");
+  connect_unit(7, "d:\\data\\map\\in.txt", Status::text("old"), Use::reading_only, NameForm::name);
+  EXPECT_TRUE(connection_for_io(7).read_only);
+  EXPECT_FALSE(rt.files
+                   .open("d:\\data\\map\\in.txt", platform::Access::read_only,
+                         platform::Disposition::open_existing)
+                   .error);
+  EXPECT_EQ(rt.files
+                .open("d:\\data\\map\\in.txt", platform::Access::read_write,
+                      platform::Disposition::open_existing)
+                .error.kind,
+            FileErrorKind::sharing_violation);
+  EXPECT_EQ(rt.run([] { write_line(7, "x"); }), 1);
+  EXPECT_EQ(rt.message_number(), 47);
+  EXPECT_EQ(rt.files.contents("d:\\data\\map\\in.txt"), "1\n");
+}
+
 TEST(Connect, UnknownCreatesAMissingFileEmptyAndOldNeedsIt) {
   TestRuntime rt;
   connect_unit(8, field32("d:\\data\\map\\new.txt"), Status::code(Status::unknown_code));
@@ -126,6 +187,21 @@ TEST(Connect, SameFileAgainLeavesTheConnectionAsItWas) {
   EXPECT_EQ(connection_for_io(8).name, "d:\\data\\map\\m.txt");
   write_line(8, "new");
   EXPECT_EQ(rt.files.contents("d:\\data\\map\\m.txt"), " new\r\n");
+}
+
+// The same file is the same device and inode: the first file of drive e:
+// has the inode number of the first file of drive d:, and is another file.
+TEST(Connect, SameInodeOnAnotherDeviceIsAnotherFile) {
+  TestRuntime rt;
+  connect_unit(8, field32("d:\\data\\map\\m.txt"), Status::code(4));
+  rt.files.add_file("e:\\m.txt", "");
+  ASSERT_EQ(rt.files.locate("e:\\m.txt").identity->inode,
+            rt.files.locate("d:\\data\\map\\m.txt").identity->inode);
+  connect_unit(8, field32("e:\\m.txt"), Status::code(4));
+  write_line(8, "x");
+  EXPECT_EQ(connection_for_io(8).name, "e:\\m.txt");
+  EXPECT_EQ(rt.files.contents("e:\\m.txt"), " x\r\n");
+  EXPECT_EQ(rt.files.contents("d:\\data\\map\\m.txt"), "");
 }
 
 TEST(Connect, OtherFileMovesTheUnitAndKeepsTheFirst) {
@@ -191,6 +267,16 @@ TEST(ConsoleUnits, RedirectionToAMissingFileCreatesIt) {
   rt.environment.set("TIXO_TYPE", "/new.txt");
   write_line(console_output_unit, "a");
   EXPECT_EQ(rt.files.contents("/new.txt"), " a\r\n");
+}
+
+// A host path is never cut: the connected name is the whole path.
+TEST(ConsoleUnits, LongRedirectionPathIsUsedAndShownWhole) {
+  TestRuntime rt;
+  const std::string path = "/" + std::string(300, 'c') + ".txt";
+  rt.environment.set("TIXO_TYPE", path);
+  write_line(console_output_unit, "a");
+  EXPECT_EQ(connection_for_io(console_output_unit).name, path);
+  EXPECT_EQ(rt.files.contents(path), " a\r\n");
 }
 
 // A value that looks like a drive name is a host path all the same: a file

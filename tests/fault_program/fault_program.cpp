@@ -85,23 +85,17 @@ class FaultingFiles final : public platform::FileSystem {
  public:
   explicit FaultingFiles(platform::FileSystem& host) : host_(host) {}
 
-  std::optional<std::string> full_name(std::string_view name) override {
-    return host_.full_name(name);
+  platform::Location locate(std::string_view name) override { return host_.locate(name); }
+  platform::Location locate_host_path(std::string_view path) override {
+    return host_.locate_host_path(path);
   }
-  platform::OpenResult open(std::string_view name, platform::Access access,
+  platform::OpenResult open(const platform::Location& location, platform::Access access,
                             platform::Disposition disposition) override {
-    platform::OpenResult result = host_.open(name, access, disposition);
-    if (armed && result.file != nullptr && name.ends_with("fault.txt")) {
+    platform::OpenResult result = host_.open(location, access, disposition);
+    if (armed && result.file != nullptr && location.path.ends_with("fault.txt")) {
       result.file = std::make_unique<FaultingFile>(std::move(result.file));
     }
     return result;
-  }
-  std::optional<platform::FileIdentity> identity_of(std::string_view name) override {
-    return host_.identity_of(name);
-  }
-  platform::OpenResult open_host_path(std::string_view path, platform::Access access,
-                                      platform::Disposition disposition) override {
-    return host_.open_host_path(path, access, disposition);
   }
   platform::FolderListing list_folder(std::string_view name) override {
     return host_.list_folder(name);
