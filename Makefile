@@ -16,6 +16,7 @@ SETUP_CHECKS := \
   cmake:/usr/bin/cmake \
   ninja-build:/usr/bin/ninja \
   g++:/usr/bin/g++ \
+  libiberty-dev:/usr/include/libiberty/demangle.h \
   libgtest-dev:/usr/include/gtest/gtest.h \
   libgmock-dev:/usr/include/gmock/gmock.h \
   libbenchmark-dev:/usr/include/benchmark/benchmark.h \

@@ -14,8 +14,8 @@
 #include "platform/standard_descriptors.h"
 #include "platform/terminal_window.h"
 #include "platform/window_thread.h"
-#include "textio/diagnostics.h"
-#include "textio/runtime.h"
+#include "textio/end_of_run.h"
+#include "textio/startup_checks.h"
 
 namespace {
 
@@ -32,7 +32,6 @@ std::string base_name(const char* argv0) {
 
 // The dialog thread's entry routine: tracebacks end here.
 [[gnu::noinline]] void run_dialog_thread() {
-  textio::watch_dialog_thread(run_dialog_thread);
   textio::run_startup_checks();
   dialog::run_merge_dialog();
 }
@@ -65,8 +64,8 @@ int main(int argc, char** argv) {
                                        dialog::data_folder_on_drive());
   platform::block_window_signals();
   static platform::TerminalWindow window(0, 1, environment);
-  textio::install_runtime({&window, &files, &environment, base_name(argv[0])});
+  textio::start_run({&window, &files, &environment, base_name(argv[0])});
 
-  platform::start_dialog_thread(run_dialog_thread);
+  platform::start_dialog_thread(run_dialog_thread, textio::end_run_after_fault);
   platform::run_window_thread(window);
 }

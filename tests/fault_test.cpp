@@ -3,10 +3,16 @@
 // from the faulting routine, the merged file kept with the lines written
 // before the fault, exit status 1); a fault it cannot show ends the process
 // with a short line on standard error.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "expected_output.h"
@@ -151,6 +157,79 @@ TEST(e2eProcessorExceptions, FaultDuringTheWalkEndsTheTracebackAndTheDiagnosticS
   EXPECT_TRUE(result.diag.ends_with("\r\n\r\nStack trace terminated abnormally.\r\n"));
   EXPECT_TRUE(same_bytes(run.read_data_file("fault.txt"), kept_merged_file()));
 }
+
+// A fault while the allocator's lock is held, as a fault inside the
+// allocator on a damaged heap comes: a handler that made the diagnostic
+// itself would wait for that lock for good. The run ends like any other
+// fault, in each way the diagnostic is shown and the run is ended: the
+// box, the long form of the traceback, the Japanese prompt, and closing the
+// window by a signal while the prompt waits.
+struct HeapLockCase {
+  const char* name;
+  bool display = false;
+  std::vector<std::string> environment;
+  bool interrupt_at_the_prompt = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const HeapLockCase& c) {
+  return out << c.name;
+}
+
+class e2eFaultHoldingTheHeapLock : public ::testing::TestWithParam<HeapLockCase> {};
+
+TEST_P(e2eFaultHoldingTheHeapLock, EndsTheRunWithItsDiagnosticAndPrompt) {
+  const HeapLockCase& c = GetParam();
+  ScriptedRun run;
+  RunOptions options;
+  options.stack_trace = true;
+  options.display_diagnostics = c.display;
+  options.program = "fault_program";
+  options.arguments = {"fault-holding-heap-lock"};
+  options.environment = c.environment;
+  int typing = -1;
+  if (c.interrupt_at_the_prompt) {
+    // Standard input that never ends: the prompt waits until the signal.
+    const std::string fifo = (run.root() / "typing.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    typing = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(typing, 0);
+    options.standard_input = fifo;
+  }
+  const int pid = run.start(options);
+  if (c.interrupt_at_the_prompt) {
+    const std::string prompt = "Yes or No? [y/N]: ";
+    for (int tries = 0; tries < 1000; ++tries) {
+      if (ScriptedRun::read_file(run.root() / "stdout.txt").ends_with(prompt)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGINT);
+  }
+  const RunResult result = run.finish(pid);
+  if (typing >= 0) ::close(typing);
+  ASSERT_FALSE(result.timed_out) << result.window;
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_status, 1) << result.errors;
+  const std::string line = logged_diagnostic(150, "Program Exception - access violation");
+  EXPECT_TRUE(result.diag.starts_with(line)) << result.diag;
+  EXPECT_NE(result.window.find("Yes or No? [y/N]: "), std::string::npos) << result.window;
+  if (c.display) {
+    EXPECT_NE(result.window.find("| tixo: severe (150): Program Exception - access violation"),
+              std::string::npos)
+        << result.window;
+  }
+  EXPECT_TRUE(same_bytes(run.read_data_file("fault.txt"), kept_merged_file()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, e2eFaultHoldingTheHeapLock,
+    ::testing::Values(HeapLockCase{"logged", false, {}, false},
+                      HeapLockCase{"shown_in_long_form_with_the_japanese_prompt",
+                                   true,
+                                   {"TIXO_ENABLE_VERBOSE_STACK_TRACE=1",
+                                    "TIXO_FULL_SRC_FILE_SPEC=1", "LANG=ja_JP.UTF-8"},
+                                   false},
+                      HeapLockCase{"closed_by_a_signal_at_the_prompt", false, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct UnshownCase {
   const char* mode;

@@ -154,7 +154,9 @@ int ScriptedRun::start(const RunOptions& options) const {
   argv.push_back(nullptr);
 
   SpawnActions actions;
-  posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
+  const std::string input =
+      options.standard_input.empty() ? std::string("/dev/null") : options.standard_input;
+  posix_spawn_file_actions_addopen(actions.get(), 0, input.c_str(), O_RDONLY, 0);
   const std::string output =
       options.standard_output.empty() ? window.string() : options.standard_output;
   fs::remove(window);

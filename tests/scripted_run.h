@@ -40,6 +40,9 @@ struct RunOptions {
   // Where standard output goes instead of the run's own file (RunResult::window
   // then stays empty), e.g. "/dev/full".
   std::string standard_output{};
+  // Where standard input comes from instead of /dev/null, e.g. a FIFO that
+  // the test holds open so that the window waits for typing.
+  std::string standard_input{};
   // The program to run instead of mapmerge: one built beside it, by name.
   std::string program = {};
   // Descriptors among 0, 1 and 2 that the program starts without.

@@ -18,12 +18,12 @@ using datafiles::measurement_unit;
 using textio::InputPlace;
 
 // A failure of the text I/O layer or of the stores, taken back as a value.
-struct Failure {
+struct TakenFailure {
   textio::MessageCode code;
 };
 
-[[noreturn]] void throw_failure(textio::MessageCode code, const textio::Connection*) {
-  throw Failure{code};
+[[noreturn]] void throw_failure(const textio::Failure& failure) {
+  throw TakenFailure{failure.code};
 }
 
 // The message text of a failure without unit and file, and its number.
@@ -59,7 +59,7 @@ class FileReading {
     try {
       datafiles::open_measurement_file(name, form, datafiles::Opening::read_only);
       return true;
-    } catch (const Failure& failure) {
+    } catch (const TakenFailure& failure) {
       note_failure(failure.code);
       tear_down();
       return false;
@@ -74,7 +74,7 @@ class FileReading {
       stage_.part = Stage::Part::close;
       textio::disconnect_unit(measurement_unit);
       return true;
-    } catch (const Failure& failure) {
+    } catch (const TakenFailure& failure) {
       note_failure(failure.code);
       tear_down();
       return false;
@@ -183,7 +183,7 @@ class FileReading {
   static void tear_down() {
     try {
       textio::disconnect_unit(measurement_unit);
-    } catch (const Failure&) {
+    } catch (const TakenFailure&) {
     }
   }
 
@@ -199,7 +199,8 @@ ListCheck::ListCheck(platform::FileSystem& files, const platform::Environment& e
   textio::Runtime runtime;
   runtime.files = &files;
   runtime.environment = &environment;
-  runtime.failure_handler = throw_failure;
+  runtime.failure_sink = throw_failure;
+  textio::reset_units();
   textio::install_runtime(runtime);
 }
 
@@ -235,7 +236,7 @@ FileResult ListCheck::check_next(const std::string& shown_name, std::string_view
   const std::int32_t before = merged_count_;
   try {
     dialog::append_file_records(position_, count, merged_count_);
-  } catch (const Failure& failure) {
+  } catch (const TakenFailure& failure) {
     // The record that would be number 1001 of the merge.
     merge_full_ = true;
     const std::int32_t r = merged_count_ - before;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/memory_pages.h"
-#include "textio/diagnostics.h"
+#include "textio/failure.h"
 #include "textio/message_code.h"
 
 namespace dialog {

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -66,6 +67,7 @@ class Iconv {
   }
 
   bool ok() const { return cd_ != no_converter; }
+  iconv_t descriptor() const { return cd_; }
 
   // Converts as much of [in, in + in_left) as it can, appending to out.
   // Returns 0 or the errno that stopped it.
@@ -126,6 +128,43 @@ std::size_t utf8_sequence_length(unsigned char lead) {
   return 1;
 }
 
+// Collects the pieces in one string.
+struct StringSink final : TextSink {
+  void put(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+// The lossy conversion itself: whatever does not convert becomes the
+// replacement, one character (a whole UTF-8 sequence, or one byte of any
+// other set) at a time. The converted bytes go out in pieces of a buffer on
+// the stack: no memory from the heap.
+std::size_t convert_lossy_with(iconv_t cd, bool from_utf8, std::string_view text,
+                               std::string_view replacement, TextSink& out,
+                               bool hold_incomplete_end = false) {
+  char buffer[1024];
+  char* in = const_cast<char*>(text.data());
+  std::size_t left = text.size();
+  while (left > 0) {
+    char* out_ptr = buffer;
+    std::size_t out_left = sizeof buffer;
+    const std::size_t rc = iconv(cd, &in, &left, &out_ptr, &out_left);
+    const int error = rc == static_cast<std::size_t>(-1) ? errno : 0;
+    if (out_ptr != buffer)
+      out.put(std::string_view(buffer, static_cast<std::size_t>(out_ptr - buffer)));
+    if (error == 0 || error == E2BIG) continue;
+    if (error == EINVAL && hold_incomplete_end) return left;
+    // EILSEQ: an unreadable sequence or a character the target lacks;
+    // EINVAL: an incomplete sequence at the end. Replace one character and
+    // go on after it.
+    std::size_t skip = 1;
+    if (from_utf8) skip = std::min(utf8_sequence_length(static_cast<unsigned char>(*in)), left);
+    out.put(replacement);
+    in += skip;
+    left -= skip;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::optional<std::string> cp932_to_utf8(std::string_view text) {
@@ -141,26 +180,33 @@ std::optional<std::string> convert_lossy(std::string_view text, const char* from
   if (same_in_both(text, from, to)) return std::string(text);
   Iconv cd(from, to);
   if (!cd.ok()) return std::nullopt;
-  const bool from_utf8 = std::string_view(from) == "UTF-8";
-  std::string out;
-  const char* in = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    int error = cd.convert(in, left, out);
-    if (error == 0) break;
-    // EILSEQ: an unreadable sequence or a character the target lacks;
-    // EINVAL: an incomplete sequence at the end. Replace one character and
-    // go on after it.
-    std::size_t skip = 1;
-    if (from_utf8) {
-      skip = utf8_sequence_length(static_cast<unsigned char>(*in));
-      if (skip > left) skip = left;
-    }
-    out.append(replacement);
-    in += skip;
-    left -= skip;
-  }
-  return out;
+  StringSink out;
+  convert_lossy_with(cd.descriptor(), std::string_view(from) == "UTF-8", text, replacement, out);
+  return std::move(out.text);
+}
+
+LossyConverter::LossyConverter(const char* from, const char* to, std::string_view replacement)
+    : cd_(from != nullptr && to != nullptr ? iconv_open(to, from) : no_converter),
+      from_utf8_(from != nullptr && std::string_view(from) == "UTF-8"),
+      replacement_(replacement) {}
+
+LossyConverter::~LossyConverter() {
+  if (ok()) iconv_close(static_cast<iconv_t>(cd_));
+}
+
+bool LossyConverter::ok() const {
+  return static_cast<iconv_t>(cd_) != no_converter;
+}
+
+void LossyConverter::convert(std::string_view text, TextSink& out) const {
+  if (!ok()) return;
+  iconv(static_cast<iconv_t>(cd_), nullptr, nullptr, nullptr, nullptr);
+  convert_lossy_with(static_cast<iconv_t>(cd_), from_utf8_, text, replacement_, out);
+}
+
+std::size_t LossyConverter::convert_part(std::string_view text, bool last, TextSink& out) const {
+  if (!ok()) return 0;
+  return convert_lossy_with(static_cast<iconv_t>(cd_), from_utf8_, text, replacement_, out, !last);
 }
 
 }  // namespace platform

@@ -15,6 +15,15 @@ std::optional<std::string> cp932_to_utf8(std::string_view text);
 // nullopt when the text is not UTF-8 or holds a character code page 932 lacks.
 std::optional<std::string> utf8_to_cp932(std::string_view text);
 
+// Takes text in pieces, in order.
+class TextSink {
+ public:
+  virtual void put(std::string_view bytes) = 0;
+
+ protected:
+  ~TextSink() = default;
+};
+
 // Converts between any two character sets iconv knows. A sequence that
 // cannot be read, and a character the target set lacks, become
 // `replacement` (already in the target set). NUL bytes of the input convert
@@ -22,5 +31,34 @@ std::optional<std::string> utf8_to_cp932(std::string_view text);
 // Returns nullopt only when iconv does not know one of the sets.
 std::optional<std::string> convert_lossy(std::string_view text, const char* from, const char* to,
                                          std::string_view replacement);
+
+// The same conversion with a converter of its own, opened once: converting
+// then takes no memory from the heap, and the converted text goes to a sink
+// in pieces. One conversion at a time.
+class LossyConverter {
+ public:
+  // A null set makes a converter that is not ok.
+  LossyConverter(const char* from, const char* to, std::string_view replacement);
+  ~LossyConverter();
+  LossyConverter(const LossyConverter&) = delete;
+  LossyConverter& operator=(const LossyConverter&) = delete;
+
+  // False when iconv does not know one of the sets: convert() then gives
+  // nothing.
+  bool ok() const;
+
+  void convert(std::string_view text, TextSink& out) const;
+
+  // Converts a part of a text that comes in parts: a sequence cut off at
+  // the end of a part that is not the last is not converted but left for
+  // the caller to hand in again with what follows it. Returns the number of
+  // bytes left so.
+  std::size_t convert_part(std::string_view text, bool last, TextSink& out) const;
+
+ private:
+  void* cd_;
+  bool from_utf8_;
+  std::string_view replacement_;
+};
 
 }  // namespace platform

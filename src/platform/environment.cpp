@@ -1,19 +1,28 @@
 #include "platform/environment.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
-std::optional<std::string> HostEnvironment::get(std::string_view name) const {
-  const char* value = std::getenv(std::string(name).c_str());
+std::optional<std::string_view> HostEnvironment::find(std::string_view name) const {
+  // getenv takes the name NUL-terminated; the names this program asks for
+  // are short, and a longer one names no variable it uses.
+  char terminated[128];
+  if (name.size() >= sizeof terminated || name.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::memcpy(terminated, name.data(), name.size());
+  terminated[name.size()] = '\0';
+  const char* value = std::getenv(terminated);
   if (value == nullptr) return std::nullopt;
-  return std::string(value);
+  return std::string_view(value);
 }
 
-std::optional<std::string> FakeEnvironment::get(std::string_view name) const {
+std::optional<std::string_view> FakeEnvironment::find(std::string_view name) const {
   auto it = vars_.find(name);
   if (it == vars_.end()) return std::nullopt;
-  return it->second;
+  return std::string_view(it->second);
 }
 
 std::string locale_name_for(const Environment& env, std::string_view category) {

@@ -11,14 +11,23 @@ namespace platform {
 class Environment {
  public:
   virtual ~Environment() = default;
-  // The variable's value; nullopt when it does not exist.
-  virtual std::optional<std::string> get(std::string_view name) const = 0;
+  // The variable's value, where the environment keeps it; nullopt when it
+  // does not exist. Takes no memory from the heap, so that the end of a run
+  // after a processor exception may read the environment too.
+  virtual std::optional<std::string_view> find(std::string_view name) const = 0;
+
+  // The variable's value as a string of its own.
+  std::optional<std::string> get(std::string_view name) const {
+    const std::optional<std::string_view> value = find(name);
+    if (!value) return std::nullopt;
+    return std::string(*value);
+  }
 };
 
 // The process's own environment.
 class HostEnvironment : public Environment {
  public:
-  std::optional<std::string> get(std::string_view name) const override;
+  std::optional<std::string_view> find(std::string_view name) const override;
 };
 
 // A fixed set of variables, for tests.
@@ -29,7 +38,7 @@ class FakeEnvironment : public Environment {
       : vars_(vars) {}
   void set(std::string name, std::string value) { vars_[std::move(name)] = std::move(value); }
   void unset(const std::string& name) { vars_.erase(name); }
-  std::optional<std::string> get(std::string_view name) const override;
+  std::optional<std::string_view> find(std::string_view name) const override;
 
  private:
   std::map<std::string, std::string, std::less<>> vars_;

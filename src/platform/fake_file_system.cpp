@@ -390,6 +390,17 @@ OpenResult FakeFileSystem::open_key(const ResolvedName& key, Access access,
   return OpenResult{std::make_unique<FakeFile>(node->file, access), FileError{}};
 }
 
+FileError FakeFileSystem::append_to_host_path(std::string_view path,
+                                              std::span<const std::string_view> pieces) {
+  OpenResult opened = open_host_path(path, Access::append_only, Disposition::open_or_create);
+  if (opened.error) return opened.error;
+  std::string bytes;
+  for (std::string_view piece : pieces) bytes.append(piece);
+  const FileError written = opened.file->write(bytes);
+  const FileError closed = opened.file->close();
+  return written ? written : closed;
+}
+
 FolderListing FakeFileSystem::list_folder(std::string_view name) {
   const std::optional<ResolvedName> resolved = resolve(name);
   if (!resolved || resolved->forbidden) {

@@ -70,6 +70,10 @@ class FakeFileSystem : public FileSystem {
   Location locate_host_path(std::string_view path) override;
   OpenResult open(const Location& location, Access access, Disposition disposition) override;
   FolderListing list_folder(std::string_view name) override;
+  // Through an append-only open of the host path: the fake needs no care
+  // for the heap.
+  FileError append_to_host_path(std::string_view path,
+                                std::span<const std::string_view> pieces) override;
 
   struct Data;  // one file's contents and state, shared with its handles
 

@@ -4,8 +4,8 @@
 
 namespace platform {
 
-void FakeWindow::set_close_handler(std::function<void()> handler) {
-  close_handler_ = std::move(handler);
+void FakeWindow::set_close_handler(CloseHandler handler) {
+  close_handler_ = handler;
 }
 
 bool FakeWindow::take_typed(std::string& line) {
@@ -66,7 +66,7 @@ void FakeWindow::wait_until_closed() {
 }
 
 void FakeWindow::notify_closed() {
-  if (close_handler_) close_handler_();
+  if (close_handler_ != nullptr) close_handler_();
   close(1);
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,12 +40,13 @@ class FakeWindow final : public TextWindow {
   // "box: <caption> | <text> | <answer>", "status: ...", "closed: <status>".
   const std::string& transcript() const { return transcript_; }
 
-  void set_close_handler(std::function<void()> handler) override;
+  void set_close_handler(CloseHandler handler) override;
   void show_line(std::string_view text) override;
   std::string read_line() override;
   void show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) override;
   bool ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) override;
   void set_status(std::string_view text) override;
+  void end_interrupted_line() override {}
   int code_page() const override { return code_page_; }
   bool input_ended() const override { return typed_.empty(); }
   [[noreturn]] void wait_until_closed() override;
@@ -65,7 +65,7 @@ class FakeWindow final : public TextWindow {
   std::string status_;
   std::string transcript_;
   int code_page_ = 1252;
-  std::function<void()> close_handler_;
+  CloseHandler close_handler_ = nullptr;
 };
 
 }  // namespace platform

@@ -23,8 +23,11 @@ TEST(FakeWindow, BoxesTakeTypedLinesLikeTheTerminal) {
   EXPECT_EQ(window.boxes()[2].text, "again");
 }
 
+FakeWindow* closing_window = nullptr;
+
 TEST(FakeWindow, EndOfInputClosesThroughTheHandler) {
   FakeWindow window;
+  closing_window = &window;
   window.show_line("shown");
   try {
     window.read_line();
@@ -32,7 +35,7 @@ TEST(FakeWindow, EndOfInputClosesThroughTheHandler) {
   } catch (const FakeWindow::Closed& closed) {
     EXPECT_EQ(closed.status, 1);  // no handler installed
   }
-  window.set_close_handler([&window] { window.close(0); });
+  window.set_close_handler([] { closing_window->close(0); });
   try {
     window.wait_until_closed();
     FAIL() << "wait_until_closed returned";

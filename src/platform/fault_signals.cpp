@@ -14,15 +14,16 @@
 namespace platform {
 namespace {
 
-// The handler composes a whole diagnostic, traceback and message box
-// included, on this stack; a stack overflow leaves it the only stack there is.
-constexpr std::size_t alternate_stack_size = 1024 * 1024;
+// The handler only records the fault and captures the frames, on this stack;
+// a stack overflow leaves it the only stack there is. The unwinder and a
+// sanitizer's checks around it fit many times over.
+constexpr std::size_t alternate_stack_size = 256 * 1024;
 
 // A fault address this close below the watched stack's lowest usable byte
 // is taken as the stack having run over its end (guard page included).
 constexpr std::uintptr_t overflow_reach = 64 * 1024;
 
-std::atomic<FaultHandler> installed_handler{nullptr};
+std::atomic<FaultSink> installed_sink{nullptr};
 std::atomic<pthread_t> watched_thread{};
 std::atomic<bool> watching{false};
 std::atomic<bool> handling{false};
@@ -32,6 +33,12 @@ std::uintptr_t stack_guard = 0;
 
 // The guard of run_guarded on this thread; null when none is armed.
 thread_local sigjmp_buf* armed_guard = nullptr;
+
+// Where the watched thread resumes after a fault, outside signal context, and
+// the fault recorded for it: reserved beforehand, since the handler may take
+// no memory.
+sigjmp_buf landing;
+Fault recorded;
 
 constexpr int watched_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
@@ -169,17 +176,24 @@ void on_fault(int signal_number, siginfo_t* info, void* raw_context) {
   if (handling.exchange(true)) {
     give_up(signal_number, "while a diagnostic was being composed");
   }
+  // Only recording here: whatever the fault interrupted may hold a lock
+  // (the allocator's, the window's) that nothing in this handler may wait
+  // for. The diagnostic is made once the thread has left the handler.
   const auto& context = *static_cast<const ucontext_t*>(raw_context);
-  static Fault fault;
-  fault.kind = kind_of(signal_number, *info, context);
-  fault.signal_name = name_of(signal_number);
-  fault.pc = fault_pc(context);
-  fault.stack_pointer = fault_sp(context);
-  fault.address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-  copy_registers(context, fault);
-  if (FaultHandler handler = installed_handler.load()) handler(fault);
-  // The handler came back: the fault cannot become a diagnostic.
-  give_up(signal_number, "while a diagnostic was being composed");
+  recorded.kind = kind_of(signal_number, *info, context);
+  recorded.signal_name = name_of(signal_number);
+  recorded.pc = fault_pc(context);
+  recorded.stack_pointer = fault_sp(context);
+  recorded.address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  copy_registers(context, recorded);
+  WalkOptions from_the_fault;
+  from_the_fault.limit = max_walk_frames;
+  from_the_fault.start_address = recorded.pc;
+  from_the_fault.start_stack_pointer = recorded.stack_pointer;
+  recorded.stack = capture_stack(from_the_fault);
+  // Leaves signal context: the watched thread goes on at its landing point,
+  // with the signal mask it had there.
+  siglongjmp(landing, 1);
 }
 
 void record_stack_bounds() {
@@ -210,27 +224,48 @@ void install_alternate_stack() {
   ::sigaltstack(&stack, nullptr);
 }
 
-}  // namespace
-
-void watch_faults_on_this_thread(FaultHandler handler) {
-  installed_handler = handler;
-  record_stack_bounds();
-  install_alternate_stack();
-  watched_thread = pthread_self();
-  watching = true;
-  handling = false;
+void install_handlers() {
+  static std::atomic<bool> installed{false};
+  if (installed.exchange(true)) return;
   struct sigaction action {};
   action.sa_sigaction = on_fault;
   sigemptyset(&action.sa_mask);
-  // SA_NODEFER: a fault inside the handler reaches it again (and ends the
-  // process) instead of killing the process silently.
+  // SA_NODEFER: a fault inside the handler (while it captures the frames)
+  // reaches it again, and the capture's guard takes it.
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
   for (int signal_number : watched_signals) sigaction(signal_number, &action, nullptr);
-  // The signals may have been blocked by whoever started this thread.
+}
+
+// The signals may have been blocked by whoever started this thread.
+void unblock_watched_signals() {
   sigset_t set;
   sigemptyset(&set);
   for (int signal_number : watched_signals) sigaddset(&set, signal_number);
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+}  // namespace
+
+void run_watched(void (*routine)(), FaultSink sink) {
+  installed_sink = sink;
+  record_stack_bounds();
+  install_alternate_stack();
+  install_handlers();
+  unblock_watched_signals();
+  watched_thread = pthread_self();
+  handling = false;
+  watching = true;
+  if (sigsetjmp(landing, 1) != 0) {
+    // Resumed by the handler: out of signal context, on this thread's own
+    // stack again, with the frames of the fault recorded.
+    if (FaultSink take = installed_sink.load()) take(recorded);
+    give_up(SIGSEGV, "while a diagnostic was being composed");
+  }
+  run_as_outermost_routine(routine);
+}
+
+void end_process_on_fault() {
+  handling = true;
 }
 
 bool fault_being_handled() {
@@ -238,6 +273,7 @@ bool fault_being_handled() {
 }
 
 bool run_guarded(void (*body)(void* data), void* data) {
+  install_handlers();
   sigjmp_buf guard;
   sigjmp_buf* const outer = armed_guard;
   if (sigsetjmp(guard, 1) != 0) {

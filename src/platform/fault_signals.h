@@ -1,13 +1,15 @@
 // Processor exceptions: SIGSEGV, SIGBUS, SIGFPE and SIGILL raised by the
 // program's own code, and a stack overflow. On the watched thread (the
-// dialog thread) each becomes a call of the fault handler, which runs on an
-// alternate signal stack. A fault on any other thread, a second fault while
-// the first is being handled, or one the handler declines, ends the process
-// with a short line on standard error and status 1.
+// dialog thread) each is recorded and handed to a sink outside signal
+// context. A fault on any other thread, or one after the run has begun to
+// end through a diagnostic, ends the process with a short line on standard
+// error and status 1.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/traceback.h"
 
 namespace platform {
 
@@ -35,24 +37,37 @@ struct Fault {
   static constexpr std::size_t max_registers = 32;
   Register registers[max_registers];  // from the signal's machine context
   std::size_t register_count = 0;
+  // The frames from the faulting instruction outward.
+  CapturedStack stack;
 };
 
-// Called on the watched thread, on the alternate stack, with the fault. It
-// does not return, unless the fault cannot be shown (a diagnostic is already
-// under way): then the process ends with the short line.
-using FaultHandler = void (*)(const Fault& fault);
+// Takes a fault on the watched thread, outside signal context, and never
+// returns.
+using FaultSink = void (*)(const Fault& fault);
 
-// Installs the handler for the four signals (process-wide) and makes the
-// calling thread the watched one: it gets an alternate signal stack, so that
-// a stack overflow can still be handled. Call it on that thread first thing.
-void watch_faults_on_this_thread(FaultHandler handler);
+// Makes the calling thread the watched one and runs `routine` on it as its
+// outermost routine (run_as_outermost_routine). The handler of a processor
+// exception on this thread only records it: its kind, the registers and the
+// frames from the faulting instruction outward, in storage reserved
+// beforehand. It then leaves signal context by resuming this thread here,
+// below the routine's frames, and `sink` is called with the record: the
+// diagnostic is made like that of any other failure, even when the fault
+// came while a lock was held that the handler could not have waited for
+// (the allocator's, for one). The thread gets an alternate signal stack, so
+// that a stack overflow can still be handled.
+void run_watched(void (*routine)(), FaultSink sink);
 
-// Whether a fault handler is running now: a fault during it is not handled.
+// From now on a processor exception on the watched thread ends the process
+// with the short line: the run is already on its way out through a
+// diagnostic and cannot begin another.
+void end_process_on_fault();
+
+// Whether a fault is being handled, or faults end the process.
 bool fault_being_handled();
 
 // Runs `body` so that a processor exception inside it, on this thread,
 // returns false here instead of being handled (the stack walk uses it).
-// Returns true when the body ran to its end. Needs the signals watched.
+// Returns true when the body ran to its end.
 bool run_guarded(void (*body)(void* data), void* data);
 
 // The code and stack segment selectors and the address width of this

@@ -1,11 +1,13 @@
 #include "platform/fault_signals.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <thread>
 
 namespace platform {
 namespace {
-
-[[gnu::noinline]] void never_called(const Fault&) {}
 
 int* volatile null_pointer = nullptr;
 volatile int zero = 0;
@@ -32,7 +34,6 @@ FAULTING void fault_inside_and_after_a_guard(void* data) {
 }
 
 TEST(RunGuarded, FaultInTheBodyReturnsFalseAndTheGuardIsThenGone) {
-  watch_faults_on_this_thread(never_called);
   const struct {
     void (*body)(void*);
     bool completes;
@@ -45,15 +46,76 @@ TEST(RunGuarded, FaultInTheBodyReturnsFalseAndTheGuardIsThenGone) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(run_guarded(cases[i].body, nullptr), cases[i].completes) << "case " << i;
   }
-  EXPECT_FALSE(fault_being_handled());
 }
 
 TEST(RunGuarded, InnerGuardTakesTheFaultAndTheOuterOneStaysArmed) {
-  watch_faults_on_this_thread(never_called);
   bool inner_completed = true;
   const bool outer_completed = run_guarded(fault_inside_and_after_a_guard, &inner_completed);
   EXPECT_FALSE(inner_completed);
   EXPECT_FALSE(outer_completed);
+}
+
+// What the sink saw of a fault on the watched thread.
+struct Landed {
+  Fault fault;
+  bool on_alternate_stack = true;
+  bool handler_context = true;
+};
+Landed landed;
+
+[[gnu::noinline]] FAULTING void faulting_routine() {
+  *null_pointer = 3;
+  asm volatile("");
+}
+
+[[gnu::noinline]] void watched_routine() {
+  faulting_routine();
+  asm volatile("");
+}
+
+// Leaves by an exception, as a sink may only in a test: the thread's
+// landing point lies below, in run_watched.
+struct LeftTheSink {};
+
+void record_landing(const Fault& fault) {
+  landed.fault = fault;
+  stack_t stack{};
+  ::sigaltstack(nullptr, &stack);
+  landed.on_alternate_stack = (stack.ss_flags & SS_ONSTACK) != 0;
+  // Outside the handler the fault's signal is no longer blocked, whatever
+  // the handler's flags.
+  sigset_t blocked;
+  ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+  landed.handler_context = sigismember(&blocked, SIGSEGV) == 1;
+  throw LeftTheSink{};
+}
+
+TEST(RunWatched, AFaultReachesTheSinkOutsideTheHandlerWithItsFrames) {
+  std::thread watched([] {
+    try {
+      run_watched(watched_routine, record_landing);
+      ADD_FAILURE() << "the routine did not fault";
+    } catch (const LeftTheSink&) {
+    }
+  });
+  watched.join();
+  EXPECT_FALSE(landed.on_alternate_stack);
+  EXPECT_FALSE(landed.handler_context);
+  EXPECT_EQ(landed.fault.kind, FaultKind::access_violation);
+  EXPECT_STREQ(landed.fault.signal_name, "SIGSEGV");
+  EXPECT_EQ(landed.fault.address, 0u);
+  // The frames from the faulting instruction out to the outermost routine:
+  // the faulting routine first, the routine run_watched was given last.
+  const CapturedStack& stack = landed.fault.stack;
+  ASSERT_GE(stack.kept, 2u);
+  EXPECT_FALSE(stack.faulted);
+  EXPECT_EQ(stack.frames[0].lookup_pc, landed.fault.pc);
+  StackWalk walk;
+  look_up_frames(stack, WalkOptions{}, walk);
+
+  ASSERT_GE(walk.frames().size(), 2u);
+  EXPECT_EQ(walk.frames().front().routine.view(), "faulting_routine");
+  EXPECT_EQ(walk.frames().back().routine.view(), "watched_routine");
 }
 
 TEST(Segments, AddressWidthOfThisProcess) {

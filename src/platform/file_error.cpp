@@ -1,38 +1,13 @@
 #include "platform/file_error.h"
 
-#include <locale.h>
+#include <string.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 namespace platform {
 namespace {
-
-// The C locale, so that the host's texts are the plain English ones whatever
-// locale the program runs in. Null if it cannot be made.
-locale_t c_locale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return locale;
-}
-
-// strerror_r comes in two forms; take the text from whichever the C library
-// declares.
-[[maybe_unused]] std::string strerror_r_text(int result, const char* buffer) {
-  return result == 0 ? std::string(buffer) : std::string();
-}
-[[maybe_unused]] std::string strerror_r_text(const char* result, const char*) {
-  return std::string(result);
-}
-
-std::string host_text(int error_number) {
-  if (locale_t locale = c_locale(); locale != static_cast<locale_t>(0)) {
-    return strerror_l(error_number, locale);
-  }
-  char buffer[256] = {};
-  std::string text = strerror_r_text(strerror_r(error_number, buffer, sizeof buffer), buffer);
-  if (text.empty()) text = "Unknown error " + std::to_string(error_number);
-  return text;
-}
 
 // The layer's own sentences, for errors that have no host errno.
 const char* own_text(FileErrorKind kind) {
@@ -67,9 +42,21 @@ const char* own_text(FileErrorKind kind) {
 
 }  // namespace
 
+std::string_view FileError::text(TextRoom& room) const {
+  if (host_errno == 0) return own_text(kind);
+  // The C library's own text, as strerror gives it in the C locale; it
+  // needs no locale and no buffer.
+  if (const char* text = strerrordesc_np(host_errno)) return text;
+  constexpr std::string_view unknown = "Unknown error ";
+  std::memcpy(room.bytes, unknown.data(), unknown.size());
+  char* const end = room.bytes + sizeof room.bytes;
+  const std::to_chars_result number = std::to_chars(room.bytes + unknown.size(), end, host_errno);
+  return {room.bytes, static_cast<std::size_t>(number.ptr - room.bytes)};
+}
+
 std::string FileError::text() const {
-  if (host_errno != 0) return host_text(host_errno);
-  return own_text(kind);
+  TextRoom room;
+  return std::string(text(room));
 }
 
 FileError FileError::from_errno(int error_number) {

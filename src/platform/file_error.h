@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -28,9 +29,20 @@ struct [[nodiscard]] FileError {
 
   explicit operator bool() const { return kind != FileErrorKind::none; }
 
-  // The system's text for the error: strerror of the errno, or the layer's
-  // own sentence for an error it made up. Plain ASCII.
+  // The system's text for the error: strerror of the errno in the C
+  // locale, or the layer's own sentence for an error it made up. Plain
+  // ASCII.
   std::string text() const;
+
+  // Room for the text of an errno that the C library has no text for
+  // ("Unknown error 4321").
+  struct TextRoom {
+    char bytes[32];
+  };
+  // The same text without the heap (the end of a run after a processor
+  // exception shows it too): a text of the C library or of this layer, or
+  // one composed in `room`.
+  std::string_view text(TextRoom& room) const;
 
   // Maps a host errno to its kind.
   static FileError from_errno(int error_number);

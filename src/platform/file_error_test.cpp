@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+#include <string.h>
+
 #include <cerrno>
 
 namespace platform {
@@ -52,6 +55,19 @@ TEST(FileError, TextIsTheHostsForAnErrnoAndTheLayersOwnOtherwise) {
   }
   EXPECT_NE(FileError::made_up(FileErrorKind::sharing_violation).text(),
             FileError::made_up(FileErrorKind::invalid_name).text());
+}
+
+// The text is made without the heap; it must stay the one strerror gives in
+// the C locale, for every errno and for one the C library does not know.
+TEST(FileError, TextIsStrerrorsInTheCLocale) {
+  const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  ASSERT_NE(c_locale, static_cast<locale_t>(0));
+  for (int error_number = 1; error_number < 140; ++error_number) {
+    EXPECT_EQ(FileError::from_errno(error_number).text(), strerror_l(error_number, c_locale));
+  }
+  EXPECT_EQ(FileError::from_errno(123456).text(), "Unknown error 123456");
+  EXPECT_EQ(FileError::from_errno(-5).text(), "Unknown error -5");
+  freelocale(c_locale);
 }
 
 }  // namespace

@@ -126,6 +126,14 @@ class FileSystem {
   // The folder's name is resolved as by locate().
   virtual FolderListing list_folder(std::string_view name) = 0;
 
+  // Appends the pieces, one after another, to the file at a host path (made
+  // when it is missing), as a log is written: opened, written and closed
+  // again. Takes no memory from the heap: the end of a run after a
+  // processor exception inside the allocator writes its log too. A file
+  // that cannot be opened or written gives its error.
+  virtual FileError append_to_host_path(std::string_view path,
+                                        std::span<const std::string_view> pieces) = 0;
+
   // A name, or a host path, located and opened at once.
   OpenResult open(std::string_view name, Access access, Disposition disposition) {
     return open(locate(name), access, disposition);

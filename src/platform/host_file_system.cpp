@@ -4,9 +4,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -33,14 +37,6 @@ std::string join(const std::string& folder, std::string_view step) {
   if (!path.empty() && path.back() != '/') path += '/';
   path += step;
   return path;
-}
-
-// The folder that holds `path`.
-std::string parent_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 // Calls `take(dir, entry)` for each entry of a folder but "." and "..".
@@ -128,14 +124,26 @@ std::optional<FileIdentity> identity_at(const std::string& path) {
 }
 
 // The error of a failed open. A missing file whose folder is missing too is
-// a missing path.
-FileError open_error(int error_number, const std::string& path) {
+// a missing path. No memory from the heap.
+FileError open_error(int error_number, const char* path) {
   FileError error = FileError::from_errno(error_number);
-  if (error_number == ENOENT) {
-    struct stat status;
-    if (::stat(parent_of(path).c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-      error.kind = FileErrorKind::path_not_found;
-    }
+  if (error_number != ENOENT) return error;
+  // The folder that holds the path: up to its last '/', "." without one.
+  char folder[PATH_MAX];
+  const char* slash = std::strrchr(path, '/');
+  std::size_t length = slash == nullptr ? 0 : static_cast<std::size_t>(slash - path);
+  if (slash == path) length = 1;  // the root
+  if (length >= sizeof folder) return error;
+  if (slash == nullptr) {
+    folder[0] = '.';
+    length = 1;
+  } else {
+    std::memcpy(folder, path, length);
+  }
+  folder[length] = '\0';
+  struct stat status;
+  if (::stat(folder, &status) != 0 || !S_ISDIR(status.st_mode)) {
+    error.kind = FileErrorKind::path_not_found;
   }
   return error;
 }
@@ -189,10 +197,11 @@ Located locate_resolved(const HostFileSystem& files, const ResolvedName& resolve
   return Located{std::move(matched), FileError{}};
 }
 
-// Opens a file at a host path, with the sharing and the read-only attribute
-// of this file system.
-OpenResult open_path(const std::string& host_path, Access access, Disposition disposition) {
-  const char* path = host_path.c_str();
+// Opens a descriptor at a host path, with the sharing and the read-only
+// attribute of this file system; `status` gets the file's. -1, with the
+// error, when it cannot be opened. No memory from the heap.
+int open_descriptor(const char* path, Access access, Disposition disposition, struct stat& status,
+                    FileError& error) {
   // A FIFO is never held for reading and writing: its reader would wait for
   // an end that never comes while this process holds the writing end itself.
   // One to be written is opened for writing only and without waiting, so
@@ -224,22 +233,25 @@ OpenResult open_path(const std::string& host_path, Access access, Disposition di
     // EEXIST: someone made it in between; open it as an existing file.
     if (errno != EEXIST) break;
   }
-  if (fd < 0) return OpenResult{nullptr, open_error(errno, host_path)};
+  if (fd < 0) {
+    error = open_error(errno, path);
+    return -1;
+  }
   // Writes to a FIFO wait for its reader like any other write.
   if (fifo_to_write) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
-  auto refuse = [fd](FileError error) {
+  auto refuse = [fd, &error](FileError why) {
     ::close(fd);
-    return OpenResult{nullptr, error};
+    error = why;
+    return -1;
   };
-  struct stat status;
   if (::fstat(fd, &status) != 0) return refuse(FileError::from_errno(errno));
   if (S_ISDIR(status.st_mode)) return refuse(FileError::from_errno(EISDIR));
   // Replaced by a FIFO or a device since the look-up above: not held for
   // writing after all.
   if (chosen_by_kind && access == Access::read_write && !S_ISREG(status.st_mode)) {
     ::close(fd);
-    return open_path(host_path, Access::read_only, Disposition::open_existing);
+    return open_descriptor(path, Access::read_only, Disposition::open_existing, status, error);
   }
   // No write permission bit at all is the read-only attribute; it holds for
   // every user, root included.
@@ -265,7 +277,50 @@ OpenResult open_path(const std::string& host_path, Access access, Disposition di
       }
     }
   }
+  return fd;
+}
+
+OpenResult open_path(const std::string& host_path, Access access, Disposition disposition) {
+  struct stat status;
+  FileError error;
+  const int fd = open_descriptor(host_path.c_str(), access, disposition, status, error);
+  if (fd < 0) return OpenResult{nullptr, error};
   return OpenResult{make_host_file(fd, status), FileError{}};
+}
+
+// Writes the pieces one after another, in as few requests as the host
+// takes, going on after short writes.
+FileError write_pieces(int fd, std::span<const std::string_view> pieces) {
+  constexpr std::size_t batch = 64;
+  std::size_t next = 0;
+  std::size_t skip = 0;  // bytes of pieces[next] already written
+  for (;;) {
+    while (next < pieces.size() && pieces[next].size() == skip) {
+      ++next;
+      skip = 0;
+    }
+    if (next == pieces.size()) return FileError{};
+    iovec vectors[batch];
+    std::size_t count = 0;
+    for (std::size_t i = next; i < pieces.size() && count < batch; ++i) {
+      const std::string_view piece = i == next ? pieces[i].substr(skip) : pieces[i];
+      if (!piece.empty()) vectors[count++] = iovec{const_cast<char*>(piece.data()), piece.size()};
+    }
+    const ssize_t written = ::writev(fd, vectors, static_cast<int>(count));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return FileError::from_errno(errno);
+    // A write that takes nothing and reports nothing would loop forever.
+    if (written == 0) return FileError::from_errno(EIO);
+    for (auto left = static_cast<std::size_t>(written); left > 0;) {
+      const std::size_t taken = std::min(left, pieces[next].size() - skip);
+      skip += taken;
+      left -= taken;
+      if (skip == pieces[next].size()) {
+        ++next;
+        skip = 0;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -333,6 +388,28 @@ Location HostFileSystem::locate_host_path(std::string_view path) {
 OpenResult HostFileSystem::open(const Location& location, Access access, Disposition disposition) {
   if (location.error) return OpenResult{nullptr, location.error};
   return open_path(location.path, access, disposition);
+}
+
+FileError HostFileSystem::append_to_host_path(std::string_view path,
+                                              std::span<const std::string_view> pieces) {
+  // The host takes the name NUL-terminated; one with a NUL in it would be
+  // read as the shorter name before it, another file.
+  char terminated[PATH_MAX];
+  if (path.find('\0') != std::string_view::npos) {
+    return FileError::made_up(FileErrorKind::invalid_name);
+  }
+  if (path.size() >= sizeof terminated) return FileError::from_errno(ENAMETOOLONG);
+  std::memcpy(terminated, path.data(), path.size());
+  terminated[path.size()] = '\0';
+  struct stat status;
+  FileError error;
+  const int fd =
+      open_descriptor(terminated, Access::append_only, Disposition::open_or_create, status, error);
+  if (fd < 0) return error;
+  error = write_pieces(fd, pieces);
+  // On Linux the descriptor is gone even when close reports EINTR.
+  if (::close(fd) != 0 && errno != EINTR && !error) error = FileError::from_errno(errno);
+  return error;
 }
 
 FolderListing HostFileSystem::list_folder(std::string_view name) {

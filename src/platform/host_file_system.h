@@ -35,6 +35,8 @@ class HostFileSystem : public FileSystem {
   Location locate_host_path(std::string_view path) override;
   OpenResult open(const Location& location, Access access, Disposition disposition) override;
   FolderListing list_folder(std::string_view name) override;
+  FileError append_to_host_path(std::string_view path,
+                                std::span<const std::string_view> pieces) override;
 
   // The host folder of a drive letter (either case); nullopt when neither
   // the drive's variable nor XDG_DATA_HOME nor HOME gives one.

@@ -7,6 +7,16 @@
 
 namespace platform {
 
+char* map_pages(std::size_t size) {
+  if (size == 0) return nullptr;
+  void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return pages == MAP_FAILED ? nullptr : static_cast<char*>(pages);
+}
+
+void unmap_pages(char* pages, std::size_t size) {
+  if (pages != nullptr) ::munmap(pages, size);
+}
+
 void prepare_pages_for_writing(void* begin, std::size_t size) {
 #ifdef MADV_POPULATE_WRITE
   if (size == 0) return;

@@ -22,36 +22,82 @@ std::size_t character_size(std::string_view text) {
   return is_lead_byte(static_cast<unsigned char>(text[0])) && text.size() > 1 ? 2 : 1;
 }
 
-// The lines of a box text, split at "\r\n" or "\n". A line end at the very
-// end does not start another line.
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t lf = text.find('\n');
-    std::string_view line = text.substr(0, lf);
-    if (lf != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (lf == std::string_view::npos) break;
-    text.remove_prefix(lf + 1);
-  }
-  return lines;
-}
-
-std::string border(std::size_t width) {
-  std::string line = "+";
-  line.append(width - 1, '-');
+// The first line of a box text, up to "\r\n" or "\n"; `rest` gets what
+// follows its line end. A line end at the very end does not start another
+// line: `rest` is then empty and `more` false.
+std::string_view first_line(std::string_view text, std::string_view& rest, bool& more) {
+  const std::size_t lf = text.find('\n');
+  std::string_view line = text.substr(0, lf);
+  if (lf != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+  rest = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
+  more = !rest.empty();
   return line;
 }
 
+// Calls `take` with each line of a box text.
+template <typename Take>
+void for_each_line(std::string_view text, Take take) {
+  bool more = !text.empty();
+  while (more) {
+    std::string_view rest;
+    take(first_line(text, rest, more));
+    text = rest;
+  }
+}
+
+// `count` dashes, in pieces of a fixed run.
+void add_dashes(BoxLines& out, std::size_t count) {
+  static constexpr std::string_view dashes =
+      "----------------------------------------------------------------";
+  while (count > 0) {
+    const std::size_t piece = std::min(count, dashes.size());
+    out.add(dashes.substr(0, piece));
+    count -= piece;
+  }
+}
+
+void border(BoxLines& out, std::size_t width) {
+  out.add("+");
+  add_dashes(out, width - 1);
+  out.end_line();
+}
+
 // "| " and the line, wrapped to the frame; an empty line is a bare "|".
-void add_framed(std::vector<std::string>& box, std::string_view line, std::size_t width) {
+void add_framed(BoxLines& out, std::string_view line, std::size_t width) {
   if (line.empty()) {
-    box.emplace_back("|");
+    out.add("|");
+    out.end_line();
     return;
   }
-  for (std::string_view piece : wrap_to_width(line, width - 2)) {
-    box.push_back("| " + std::string(piece));
+  do {
+    const std::string_view piece = first_piece(line, width - 2);
+    out.add("| ");
+    out.add(piece);
+    out.end_line();
+    line.remove_prefix(piece.size());
+  } while (!line.empty());
+}
+
+void add_line(BoxLines& out, std::string_view line) {
+  out.add(line);
+  out.end_line();
+}
+
+class LinesAsStrings final : public BoxLines {
+ public:
+  void add(std::string_view cp932) override { current_.append(cp932); }
+  void end_line() override {
+    lines.push_back(std::move(current_));
+    current_.clear();
   }
+  std::vector<std::string> lines;
+
+ private:
+  std::string current_;
+};
+
+bool is_answer_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
 }
 
 }  // namespace
@@ -66,64 +112,93 @@ std::size_t display_width(std::string_view cp932) {
   return width;
 }
 
+std::string_view first_piece(std::string_view cp932, std::size_t columns) {
+  std::size_t bytes = 0;
+  std::size_t width = 0;
+  while (bytes < cp932.size()) {
+    const std::size_t size = character_size(cp932.substr(bytes));
+    if (width + size > columns && bytes > 0) break;
+    bytes += size;
+    width += size;
+  }
+  return cp932.substr(0, bytes);
+}
+
 std::vector<std::string_view> wrap_to_width(std::string_view cp932, std::size_t columns) {
   std::vector<std::string_view> pieces;
   do {
-    std::size_t bytes = 0;
-    std::size_t width = 0;
-    while (bytes < cp932.size()) {
-      const std::size_t size = character_size(cp932.substr(bytes));
-      if (width + size > columns && bytes > 0) break;
-      bytes += size;
-      width += size;
-    }
-    pieces.push_back(cp932.substr(0, bytes));
-    cp932.remove_prefix(bytes);
+    pieces.push_back(first_piece(cp932, columns));
+    cp932.remove_prefix(pieces.back().size());
   } while (!cp932.empty());
   return pieces;
+}
+
+void draw_message_box(std::string_view caption, BoxIcon icon, std::string_view text,
+                      std::string_view buttons, std::size_t columns, BoxLines& out) {
+  const std::size_t caption_width = display_width(caption);
+  std::size_t width = std::max(kMinBoxWidth, caption_width + 8);
+  for_each_line(
+      text, [&width](std::string_view line) { width = std::max(width, display_width(line) + 2); });
+  width = std::min(width, std::max(columns, kMinColumns));
+
+  if (caption.empty()) {
+    border(out, width);
+  } else if (caption_width + 8 <= width) {
+    out.add("+-- ");
+    out.add(caption);
+    out.add(" ");
+    add_dashes(out, width - 5 - caption_width);
+    out.end_line();
+  } else {
+    // A caption too long for the border: the border, then the caption
+    // inside the frame like a line of text.
+    border(out, width);
+    add_framed(out, caption, width);
+  }
+  add_line(out, icon == BoxIcon::error ? "| Error" : "| Warning");
+  if (!text.empty()) {
+    add_line(out, "|");
+    for_each_line(text, [&out, width](std::string_view line) { add_framed(out, line, width); });
+  }
+  add_line(out, "|");
+  add_framed(out, buttons, width);
+  border(out, width);
 }
 
 std::vector<std::string> draw_message_box(std::string_view caption, BoxIcon icon,
                                           std::string_view text, std::string_view buttons,
                                           std::size_t columns) {
-  const std::vector<std::string_view> lines = split_lines(text);
-  const std::size_t caption_width = display_width(caption);
-  std::size_t width = std::max(kMinBoxWidth, caption_width + 8);
-  for (std::string_view line : lines) width = std::max(width, display_width(line) + 2);
-  width = std::min(width, std::max(columns, kMinColumns));
+  LinesAsStrings out;
+  draw_message_box(caption, icon, text, buttons, columns, out);
+  return std::move(out.lines);
+}
 
-  std::vector<std::string> box;
-  if (caption.empty()) {
-    box.push_back(border(width));
-  } else if (caption_width + 8 <= width) {
-    std::string top = "+-- " + std::string(caption) + " ";
-    top.append(width - 5 - caption_width, '-');
-    box.push_back(std::move(top));
-  } else {
-    // A caption too long for the border: the border, then the caption
-    // inside the frame like a line of text.
-    box.push_back(border(width));
-    add_framed(box, caption, width);
+void YesNoWord::add(std::string_view typed) {
+  for (const char c : typed) {
+    if (is_answer_blank(c)) {
+      if (size_ > 0) word_ended_ = true;
+    } else if (word_ended_ || size_ == sizeof word_) {
+      // A second word, or a word longer than "yes".
+      unclear_ = true;
+    } else {
+      word_[size_++] = c;
+    }
   }
-  box.emplace_back(icon == BoxIcon::error ? "| Error" : "| Warning");
-  if (!lines.empty()) {
-    box.emplace_back("|");
-    for (std::string_view line : lines) add_framed(box, line, width);
-  }
-  box.emplace_back("|");
-  add_framed(box, buttons, width);
-  box.push_back(border(width));
-  return box;
+}
+
+YesNoAnswer YesNoWord::answer() const {
+  if (unclear_) return YesNoAnswer::unclear;
+  const std::string_view word(word_, size_);
+  const auto is = [word](std::string_view w) { return equal_ignoring_ascii_case(word, w); };
+  if (is("y") || is("yes")) return YesNoAnswer::yes;
+  if (word.empty() || is("n") || is("no")) return YesNoAnswer::no;
+  return YesNoAnswer::unclear;
 }
 
 YesNoAnswer yes_no_answer(std::string_view typed) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!typed.empty() && blank(typed.front())) typed.remove_prefix(1);
-  while (!typed.empty() && blank(typed.back())) typed.remove_suffix(1);
-  const auto is = [typed](std::string_view word) { return equal_ignoring_ascii_case(typed, word); };
-  if (is("y") || is("yes")) return YesNoAnswer::yes;
-  if (typed.empty() || is("n") || is("no")) return YesNoAnswer::no;
-  return YesNoAnswer::unclear;
+  YesNoWord word;
+  word.add(typed);
+  return word.answer();
 }
 
 }  // namespace platform

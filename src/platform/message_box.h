@@ -1,6 +1,8 @@
 // How a message box looks and how it is answered, the same for every text
 // window: the terminal draws these lines, and the fake window in tests takes
-// answers by the same rule.
+// answers by the same rule. Drawing and answering take no memory from the
+// heap, so that a box can still be shown at the end of a run after a
+// processor exception inside the allocator.
 #pragma once
 
 #include <cstddef>
@@ -16,25 +18,58 @@ namespace platform {
 // half-width katakana, two for a double-byte character.
 std::size_t display_width(std::string_view cp932);
 
-// The text cut into pieces of at most `columns` columns each (at least one
-// character per piece), only between characters: a double-byte character is
-// never split. Empty text gives one empty piece.
+// The first piece of the text that takes at most `columns` columns (at least
+// one character), cut only between characters: a double-byte character is
+// never split.
+std::string_view first_piece(std::string_view cp932, std::size_t columns);
+
+// The text cut into such pieces, one after another. Empty text gives one
+// empty piece.
 std::vector<std::string_view> wrap_to_width(std::string_view cp932, std::size_t columns);
 
-// The framed block of a box, one code page 932 line per entry, without line
-// ends: the caption in the top border, the word for the icon, the text line
-// by line ("\n" or "\r\n" between lines), the buttons, the bottom border.
-// The frame is as wide as its widest line (at least 48 columns) but never
-// wider than `columns`; longer lines go on inside the frame.
+// Takes the lines of a box, each in pieces of code page 932 text.
+class BoxLines {
+ public:
+  // A piece of the current line.
+  virtual void add(std::string_view cp932) = 0;
+  virtual void end_line() = 0;
+
+ protected:
+  ~BoxLines() = default;
+};
+
+// Draws the framed block of a box line by line: the caption in the top
+// border, the word for the icon, the text line by line ("\n" or "\r\n"
+// between lines), the buttons, the bottom border. The frame is as wide as
+// its widest line (at least 48 columns) but never wider than `columns`;
+// longer lines go on inside the frame.
+void draw_message_box(std::string_view caption, BoxIcon icon, std::string_view text,
+                      std::string_view buttons, std::size_t columns, BoxLines& out);
+
+// The same lines as strings, without line ends.
 std::vector<std::string> draw_message_box(std::string_view caption, BoxIcon icon,
                                           std::string_view text, std::string_view buttons,
                                           std::size_t columns);
 
 enum class YesNoAnswer { yes, no, unclear };
 
-// A typed answer to a Yes/No box: "y" or "yes" in any case is Yes; "n", "no"
+// A typed answer to a Yes/No box, taken piece by piece in a few bytes of
+// memory however long the line: "y" or "yes" in any case is Yes; "n", "no"
 // or nothing is No (the default); blanks, tabs and CRs around it do not
 // count. Anything else is unclear, and the box asks again.
+class YesNoWord {
+ public:
+  void add(std::string_view typed);
+  YesNoAnswer answer() const;
+
+ private:
+  char word_[3] = {};
+  std::size_t size_ = 0;
+  bool word_ended_ = false;  // a blank came after the word
+  bool unclear_ = false;
+};
+
+// The answer of a whole typed line.
 YesNoAnswer yes_no_answer(std::string_view typed);
 
 }  // namespace platform

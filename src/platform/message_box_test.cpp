@@ -97,5 +97,32 @@ TEST(MessageBox, YesNoAnswers) {
   for (const Case& c : cases) EXPECT_EQ(yes_no_answer(c.typed), c.answer) << c.typed;
 }
 
+// An answer read in pieces, as a box reads it, in a few bytes however long
+// the line: the same as the whole line.
+TEST(MessageBox, YesNoAnswerInPieces) {
+  const std::string long_blanks(100000, ' ');
+  const struct {
+    std::vector<std::string> pieces;
+    YesNoAnswer answer;
+  } cases[] = {
+      {{"y", "es"}, YesNoAnswer::yes},
+      {{long_blanks, "Y", long_blanks, "\r"}, YesNoAnswer::yes},
+      {{"ye", "s", "s"}, YesNoAnswer::unclear},
+      {{"n ", "o"}, YesNoAnswer::unclear},
+      {{long_blanks}, YesNoAnswer::no},
+      {{"no", long_blanks, "x"}, YesNoAnswer::unclear},
+  };
+  for (const auto& c : cases) {
+    YesNoWord word;
+    std::string whole;
+    for (const std::string& piece : c.pieces) {
+      word.add(piece);
+      whole += piece;
+    }
+    EXPECT_EQ(word.answer(), c.answer) << whole.size();
+    EXPECT_EQ(yes_no_answer(whole), c.answer) << whole.size();
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -4,7 +4,7 @@
 #include <langinfo.h>
 
 #include <clocale>
-#include <optional>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/code_page.h"
@@ -40,17 +40,49 @@ bool is_control_byte(char c) {
 
 // Keeps printable ASCII (and TAB) and replaces every other byte: the last
 // resort when iconv cannot do a conversion at all.
-std::string printable_ascii(std::string_view text, std::string_view replacement) {
-  std::string out;
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80 || is_control_byte(c)) {
-      out += replacement;
-    } else {
-      out += c;
-    }
+void put_printable_ascii(std::string_view text, std::string_view replacement, TextSink& out) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) < 0x80 && !is_control_byte(c)) continue;
+    out.put(text.substr(start, i - start));
+    out.put(replacement);
+    start = i + 1;
   }
-  return out;
+  out.put(text.substr(start));
 }
+
+// Converts with the converter, or keeps printable ASCII when iconv did not
+// know the sets.
+void convert_or_keep_ascii(const LossyConverter& converter, std::string_view text,
+                           std::string_view replacement, TextSink& out) {
+  if (converter.ok()) {
+    converter.convert(text, out);
+  } else {
+    put_printable_ascii(text, replacement, out);
+  }
+}
+
+// Hands every piece on through a second conversion. Each piece that iconv
+// gives is whole characters, so no character is split between two.
+class Through final : public TextSink {
+ public:
+  Through(const LossyConverter& converter, std::string_view replacement, TextSink& out)
+      : converter_(converter), replacement_(replacement), out_(out) {}
+  void put(std::string_view bytes) override {
+    convert_or_keep_ascii(converter_, bytes, replacement_, out_);
+  }
+
+ private:
+  const LossyConverter& converter_;
+  std::string_view replacement_;
+  TextSink& out_;
+};
+
+struct StringSink final : TextSink {
+  void put(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
 
 }  // namespace
 
@@ -84,47 +116,110 @@ std::string locale_terminal_charset(const Environment& env) {
 }
 
 TerminalCharset::TerminalCharset(std::string charset)
-    : name_(std::move(charset)), utf8_(name_ == "UTF-8") {}
+    : name_(std::move(charset)),
+      utf8_(name_ == "UTF-8"),
+      cp932_to_utf8_("CP932", "UTF-8", utf8_ ? kUtf8Replacement : "?"),
+      utf8_to_cp932_("UTF-8", "CP932", "?"),
+      // Needed only when the terminal's set is another one.
+      utf8_to_terminal_("UTF-8", utf8_ ? nullptr : name_.c_str(), "?"),
+      terminal_to_utf8_(utf8_ ? nullptr : name_.c_str(), "UTF-8", "?") {}
 
-std::string TerminalCharset::from_cp932(std::string_view cp932) const {
+void TerminalCharset::show_cp932(std::string_view cp932, TextSink& out) const {
+  std::lock_guard lock(converting_);
   const std::string_view replacement = utf8_ ? kUtf8Replacement : "?";
+  Through to_terminal(utf8_to_terminal_, "?", out);
+  TextSink& utf8_out = utf8_ ? out : to_terminal;
   // Control bytes never belong to a double-byte character (second bytes are
   // 0x40 and up), so the text is cut at them and each piece converted alone.
-  std::string utf8;
   std::size_t start = 0;
   const auto convert_piece = [&](std::size_t end) {
-    if (end == start) return;
-    const std::string_view piece = cp932.substr(start, end - start);
-    utf8 += convert_lossy(piece, "CP932", "UTF-8", replacement)
-                .value_or(printable_ascii(piece, replacement));
+    if (end > start) {
+      convert_or_keep_ascii(cp932_to_utf8_, cp932.substr(start, end - start), replacement,
+                            utf8_out);
+    }
   };
   for (std::size_t i = 0; i < cp932.size(); ++i) {
     if (!is_control_byte(cp932[i])) continue;
     convert_piece(i);
-    utf8 += replacement;
+    // The replacement character, as the terminal shows it.
+    utf8_out.put(replacement);
     start = i + 1;
   }
   convert_piece(cp932.size());
-  return from_utf8(utf8);
+}
+
+void TerminalCharset::typed_to_cp932(std::string_view bytes, TextSink& out) const {
+  std::lock_guard lock(converting_);
+  // Through UTF-8, so that a character code page 932 lacks becomes one "?"
+  // whatever the number of its bytes.
+  Through to_cp932(utf8_to_cp932_, "?", out);
+  if (utf8_) {
+    to_cp932.put(bytes);
+  } else {
+    convert_or_keep_ascii(terminal_to_utf8_, bytes, "?", to_cp932);
+  }
+}
+
+void TerminalCharset::TypedLine::convert(std::string_view bytes, bool last) {
+  // Through UTF-8, as typed_to_cp932 does; only the first conversion can
+  // meet a character cut between two parts.
+  Through to_cp932(charset_.utf8_to_cp932_, "?", out_);
+  const LossyConverter& first =
+      charset_.utf8_ ? charset_.utf8_to_cp932_ : charset_.terminal_to_utf8_;
+  TextSink& first_out = charset_.utf8_ ? out_ : to_cp932;
+  if (!first.ok()) {
+    put_printable_ascii(bytes, "?", first_out);
+    return;
+  }
+  const std::size_t left = first.convert_part(bytes, last, first_out);
+  if (left > sizeof held_) {
+    // Longer than any character: no character of this set, then.
+    first.convert_part(bytes.substr(bytes.size() - left), true, first_out);
+    return;
+  }
+  std::memmove(held_, bytes.data() + bytes.size() - left, left);
+  held_size_ = left;
+}
+
+void TerminalCharset::TypedLine::add(std::string_view bytes) {
+  std::lock_guard lock(charset_.converting_);
+  // A character cut off at the end of the part before: completed byte by
+  // byte from this part.
+  while (held_size_ > 0 && !bytes.empty()) {
+    char joined[sizeof held_ + 1];
+    std::memcpy(joined, held_, held_size_);
+    joined[held_size_] = bytes.front();
+    bytes.remove_prefix(1);
+    convert(std::string_view(joined, held_size_ + 1), false);
+  }
+  if (!bytes.empty()) convert(bytes, false);
+}
+
+void TerminalCharset::TypedLine::finish() {
+  std::lock_guard lock(charset_.converting_);
+  const std::size_t held = held_size_;
+  held_size_ = 0;
+  if (held > 0) convert(std::string_view(held_, held), true);
+}
+
+std::string TerminalCharset::from_cp932(std::string_view cp932) const {
+  StringSink out;
+  show_cp932(cp932, out);
+  return std::move(out.text);
+}
+
+std::string TerminalCharset::to_cp932(std::string_view bytes) const {
+  StringSink out;
+  typed_to_cp932(bytes, out);
+  return std::move(out.text);
 }
 
 std::string TerminalCharset::from_utf8(std::string_view utf8) const {
   if (utf8_) return std::string(utf8);
-  return convert_lossy(utf8, "UTF-8", name_.c_str(), "?").value_or(printable_ascii(utf8, "?"));
-}
-
-std::string TerminalCharset::to_cp932(std::string_view bytes) const {
-  // Through UTF-8, so that a character code page 932 lacks becomes one "?"
-  // whatever the number of its bytes.
-  std::string utf8;
-  if (utf8_) {
-    utf8 = bytes;
-  } else {
-    std::optional<std::string> converted = convert_lossy(bytes, name_.c_str(), "UTF-8", "?");
-    if (!converted) return printable_ascii(bytes, "?");
-    utf8 = std::move(*converted);
-  }
-  return convert_lossy(utf8, "UTF-8", "CP932", "?").value_or(printable_ascii(utf8, "?"));
+  std::lock_guard lock(converting_);
+  StringSink out;
+  convert_or_keep_ascii(utf8_to_terminal_, utf8, "?", out);
+  return std::move(out.text);
 }
 
 }  // namespace platform

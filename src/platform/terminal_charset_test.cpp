@@ -85,5 +85,37 @@ TEST(TerminalCharset, Utf8TerminalTakesTheProgramsOwnUtf8AsItIs) {
   EXPECT_EQ(utf8.from_cp932("\x95\x5C\x1b"), "\xE8\xA1\xA8\xEF\xBF\xBD");
 }
 
+// A typed line that comes in parts converts as the whole line does, also
+// when a part ends inside a character.
+TEST(TerminalCharset, TypedLineInPartsConvertsAsTheWholeLine) {
+  struct Collect final : TextSink {
+    void put(std::string_view bytes) override { text.append(bytes); }
+    std::string text;
+  };
+  const struct {
+    const char* charset;
+    std::string typed;
+  } cases[] = {
+      {"UTF-8",
+       "a\xE8\xA1\xA8"
+       "b\xF0\x9F\x98\x80"
+       "c\xE8\xA1"},                 // 表, a character 932 lacks, a cut one
+      {"EUC-JP", "x\xC9\xBDy\xC9"},  // 表 in EUC-JP, a cut one
+      {"ISO-8859-1", "caf\xE9"},
+  };
+  for (const auto& c : cases) {
+    const TerminalCharset charset(c.charset);
+    const std::string whole = charset.to_cp932(c.typed);
+    for (std::size_t cut = 0; cut <= c.typed.size(); ++cut) {
+      Collect parts;
+      TerminalCharset::TypedLine line(charset, parts);
+      line.add(std::string_view(c.typed).substr(0, cut));
+      line.add(std::string_view(c.typed).substr(cut));
+      line.finish();
+      EXPECT_EQ(parts.text, whole) << c.charset << " cut at " << cut;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform

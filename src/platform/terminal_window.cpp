@@ -4,9 +4,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/message_box.h"
 
@@ -35,6 +37,63 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+// Takes the bytes and drops them.
+struct Discard final : TextSink {
+  void put(std::string_view) override {}
+};
+
+}  // namespace
+
+// The bytes for the terminal, gathered in a buffer of fixed size and written
+// whenever it is full and at the end. Once a write fails, the rest is
+// dropped.
+class TerminalWindow::Output final : public TextSink {
+ public:
+  Output(int fd, const TerminalCharset& charset) : fd_(fd), charset_(charset) {}
+
+  // Bytes as they are, in the terminal's set.
+  void put(std::string_view bytes) override {
+    while (!bytes.empty() && !failed_) {
+      const std::size_t piece = std::min(bytes.size(), sizeof buffer_ - used_);
+      std::memcpy(buffer_ + used_, bytes.data(), piece);
+      used_ += piece;
+      bytes.remove_prefix(piece);
+      if (used_ == sizeof buffer_) flush();
+    }
+  }
+
+  // Code page 932 text, as the terminal shows it.
+  void put_cp932(std::string_view cp932) { charset_.show_cp932(cp932, *this); }
+
+  void flush() {
+    if (!failed_ && used_ > 0 && !write_all(fd_, std::string_view(buffer_, used_))) failed_ = true;
+    used_ = 0;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  int fd_;
+  const TerminalCharset& charset_;
+  char buffer_[4096];
+  std::size_t used_ = 0;
+  bool failed_ = false;
+};
+
+namespace {
+
+// The lines of a box, converted for the terminal as they are drawn.
+class BoxOnTerminal final : public BoxLines {
+ public:
+  explicit BoxOnTerminal(TextSink& out, const TerminalCharset& charset)
+      : out_(out), charset_(charset) {}
+  void add(std::string_view cp932) override { charset_.show_cp932(cp932, out_); }
+  void end_line() override { out_.put("\n"); }
+
+ private:
+  TextSink& out_;
+  const TerminalCharset& charset_;
+};
+
 }  // namespace
 
 TerminalWindow::TerminalWindow(int input_fd, int output_fd, const Environment& env,
@@ -47,84 +106,97 @@ TerminalWindow::TerminalWindow(int input_fd, int output_fd, const Environment& e
       input_is_terminal_(::isatty(input_fd) == 1),
       output_is_terminal_(::isatty(output_fd) == 1) {}
 
-void TerminalWindow::set_close_handler(std::function<void()> handler) {
+void TerminalWindow::set_close_handler(CloseHandler handler) {
   std::lock_guard lock(close_mutex_);
-  close_handler_ = std::move(handler);
+  close_handler_ = handler;
 }
 
-std::string TerminalWindow::to_terminal(std::string_view cp932) const {
-  return charset_.from_cp932(cp932);
-}
-
-std::string TerminalWindow::from_terminal(std::string_view bytes) const {
-  return charset_.to_cp932(bytes);
-}
-
-void TerminalWindow::show_line(std::string_view text) {
-  std::string line = to_terminal(text);
-  line += '\n';
-  write_out(line);
-}
-
-std::optional<std::string> TerminalWindow::next_raw_line() {
-  std::size_t scanned = 0;  // no line feed before this
-  for (;;) {
-    const std::size_t lf = input_buffer_.find('\n', scanned);
-    if (lf != std::string::npos) {
-      std::string line = input_buffer_.substr(0, lf);
-      input_buffer_.erase(0, lf + 1);
-      return line;
-    }
-    scanned = input_buffer_.size();
-    if (input_buffer_.size() >= kLongestTypedLine) {
-      std::string part = input_buffer_.substr(0, kLongestTypedLine);
-      input_buffer_.erase(0, kLongestTypedLine);
-      return part;
-    }
-    if (end_of_input_) {
-      if (input_buffer_.empty()) return std::nullopt;
-      // A last line without a line feed; the end of input comes next time.
-      std::string line = std::move(input_buffer_);
-      input_buffer_.clear();
-      return line;
-    }
-    char chunk[4096];
-    const ssize_t count = ::read(input_fd_, chunk, sizeof chunk);
-    if (count > 0) {
-      input_buffer_.append(chunk, static_cast<std::size_t>(count));
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{input_fd_, POLLIN, 0};
-      ::poll(&ready, 1, -1);
-    } else {
-      // End of file or a read error: either way nothing more will be typed.
-      // A terminal reports Ctrl-D only once, so it is remembered.
-      end_of_input_ = true;
-    }
-  }
-}
-
-std::string TerminalWindow::read_line() {
-  std::optional<std::string> line = next_raw_line();
-  if (!line) notify_closed();
-  return from_terminal(*line);
-}
-
-void TerminalWindow::write_out(std::string_view bytes) {
+template <typename Draw>
+void TerminalWindow::write_out(Draw draw) {
   {
     std::lock_guard lock(output_mutex_);
     if (output_gone_) return;
-    if (write_all(output_fd_, bytes)) return;
+    Output out(output_fd_, charset_);
+    draw(out);
+    out.flush();
+    if (!out.failed()) return;
     output_gone_ = true;
   }
   notify_closed();
 }
 
+void TerminalWindow::show_line(std::string_view text) {
+  write_out([text](Output& out) {
+    out.put_cp932(text);
+    out.put("\n");
+  });
+}
+
+void TerminalWindow::fill_input() {
+  for (;;) {
+    const ssize_t count = ::read(input_fd_, input_, sizeof input_);
+    if (count > 0) {
+      input_begin_ = 0;
+      input_end_ = static_cast<std::size_t>(count);
+      return;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{input_fd_, POLLIN, 0};
+      ::poll(&ready, 1, -1);
+      continue;
+    }
+    // End of file or a read error: either way nothing more will be typed.
+    // A terminal reports Ctrl-D only once, so it is remembered.
+    end_of_input_ = true;
+    return;
+  }
+}
+
+bool TerminalWindow::read_raw_line(TextSink& line, std::size_t limit) {
+  std::size_t taken = 0;
+  bool any = false;
+  for (;;) {
+    if (input_begin_ < input_end_) {
+      const char* start = input_ + input_begin_;
+      const std::size_t available = input_end_ - input_begin_;
+      const std::size_t room = limit - taken;
+      // A line feed right after the longest part still ends that line.
+      const auto* lf =
+          static_cast<const char*>(std::memchr(start, '\n', std::min(available, room + 1)));
+      if (lf != nullptr) {
+        const auto length = static_cast<std::size_t>(lf - start);
+        line.put(std::string_view(start, length));
+        input_begin_ += length + 1;
+        return true;
+      }
+      const std::size_t part = std::min(available, room);
+      line.put(std::string_view(start, part));
+      input_begin_ += part;
+      taken += part;
+      any = true;
+      if (taken == limit) return true;
+      continue;
+    }
+    // A last line without a line feed; the end of input comes next time.
+    if (end_of_input_) return any;
+    fill_input();
+  }
+}
+
+std::string TerminalWindow::read_line() {
+  struct Collect final : TextSink {
+    void put(std::string_view bytes) override { text.append(bytes); }
+    std::string text;
+  } raw;
+  if (!read_raw_line(raw, longest_line)) notify_closed();
+  return charset_.to_cp932(raw.text);
+}
+
 std::size_t TerminalWindow::columns() const {
   winsize size{};
   if (::ioctl(output_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  if (const std::optional<std::string> value = env_.get("COLUMNS")) {
+  if (const std::optional<std::string_view> value = env_.find("COLUMNS")) {
     std::size_t columns = 0;
     const char* end = value->data() + value->size();
     const auto [stop, error] = std::from_chars(value->data(), end, columns);
@@ -133,62 +205,90 @@ std::size_t TerminalWindow::columns() const {
   return kDefaultColumns;
 }
 
-std::string TerminalWindow::draw_box(std::string_view caption, BoxIcon icon, std::string_view text,
-                                     std::string_view buttons) const {
-  std::string box;
-  for (const std::string& line : draw_message_box(caption, icon, text, buttons, columns())) {
-    box += to_terminal(line);
-    box += '\n';
-  }
-  return box;
+void TerminalWindow::draw_box(std::string_view caption, BoxIcon icon, std::string_view text,
+                              std::string_view buttons) {
+  const std::size_t width = columns();
+  write_out([&](Output& out) {
+    BoxOnTerminal lines(out, charset_);
+    draw_message_box(caption, icon, text, buttons, width, lines);
+  });
 }
 
-std::optional<std::string> TerminalWindow::prompt_for_answer(std::string_view prompt,
-                                                             std::string_view at_end) {
-  write_out(prompt);
-  std::optional<std::string> answer = next_raw_line();
+bool TerminalWindow::prompt_for_answer(std::string_view prompt, std::string_view at_end,
+                                       TextSink& answer) {
+  write_out([prompt](Output& out) { out.put(prompt); });
   // The prompt's line is ended here when the terminal did not echo an answer
   // (end of input, or input that is not a terminal), so that what follows
-  // starts on a line of its own and a log of the run shows the answer.
-  if (!answer) {
-    std::string note(at_end);
-    note += '\n';
-    write_out(note);
-  } else if (!input_is_terminal_) {
-    std::string echo = to_terminal(from_terminal(*answer));
-    echo += '\n';
-    write_out(echo);
+  // starts on a line of its own and a log of the run shows the answer. The
+  // answer is shown as the dialog would take it: through code page 932.
+  struct Echo final : TextSink {
+    Echo(TextSink& answer, TerminalCharset::TypedLine* shown) : answer_(answer), shown_(shown) {}
+    void put(std::string_view bytes) override {
+      answer_.put(bytes);
+      if (shown_ != nullptr) shown_->add(bytes);
+    }
+    TextSink& answer_;
+    TerminalCharset::TypedLine* shown_;
+  };
+  struct ShowCp932 final : TextSink {
+    explicit ShowCp932(TerminalWindow& window) : window_(window) {}
+    void put(std::string_view cp932) override {
+      window_.write_out([cp932](Output& out) { out.put_cp932(cp932); });
+    }
+    TerminalWindow& window_;
+  } show(*this);
+  TerminalCharset::TypedLine echoed(charset_, show);
+  Echo echo(answer, input_is_terminal_ ? nullptr : &echoed);
+  if (!read_raw_line(echo, longest_line)) {
+    write_out([at_end](Output& out) {
+      out.put(at_end);
+      out.put("\n");
+    });
+    return false;
   }
-  return answer;
+  if (!input_is_terminal_) {
+    echoed.finish();
+    write_out([](Output& out) { out.put("\n"); });
+  }
+  return true;
 }
 
 void TerminalWindow::show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) {
-  write_out(draw_box(caption, icon, text, "[ OK ]"));
-  prompt_for_answer("Press Enter: ", "(end of input)");
+  draw_box(caption, icon, text, "[ OK ]");
+  Discard answer;
+  prompt_for_answer("Press Enter: ", "(end of input)", answer);
 }
 
 bool TerminalWindow::ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) {
-  write_out(draw_box(caption, icon, text, "[ Yes ]  [ No ] (default)"));
+  draw_box(caption, icon, text, "[ Yes ]  [ No ] (default)");
   for (;;) {
-    const std::optional<std::string> answer =
-        prompt_for_answer("Yes or No? [y/N]: ", "(end of input: No)");
-    if (!answer) return false;
-    const YesNoAnswer word = yes_no_answer(*answer);
+    struct Word final : TextSink {
+      void put(std::string_view bytes) override { word.add(bytes); }
+      YesNoWord word;
+    } answer;
+    if (!prompt_for_answer("Yes or No? [y/N]: ", "(end of input: No)", answer)) return false;
+    const YesNoAnswer word = answer.word.answer();
     if (word != YesNoAnswer::unclear) return word == YesNoAnswer::yes;
-    write_out("Please answer y (Yes) or n (No).\n");
+    write_out([](Output& out) { out.put("Please answer y (Yes) or n (No).\n"); });
   }
 }
 
 void TerminalWindow::set_status(std::string_view text) {
   if (!output_is_terminal_) return;
-  std::string title = "\x1b]0;";
-  title += to_terminal(text);
-  title += '\a';
-  write_out(title);
+  write_out([text](Output& out) {
+    out.put("\x1b]0;");
+    out.put_cp932(text);
+    out.put("\a");
+  });
+}
+
+void TerminalWindow::end_interrupted_line() {
+  if (output_is_terminal_) write_out([](Output& out) { out.put("\n"); });
 }
 
 void TerminalWindow::wait_until_closed() {
-  while (next_raw_line()) {
+  Discard typed;
+  while (read_raw_line(typed, longest_line)) {
   }
   notify_closed();
 }
@@ -202,22 +302,13 @@ void TerminalWindow::notify_closed() {
     close(1);
   }
   // A handler running on another thread ends the process; this caller waits
-  // for good unless that handler leaves by an exception.
+  // for good.
   close_done_.wait(lock, [this] { return !closing_; });
   closing_ = true;
   closing_thread_ = std::this_thread::get_id();
-  const std::function<void()> handler = close_handler_;
+  const CloseHandler handler = close_handler_;
   lock.unlock();
-  try {
-    if (handler) handler();
-  } catch (...) {
-    lock.lock();
-    closing_ = false;
-    closing_thread_ = {};
-    lock.unlock();
-    close_done_.notify_all();
-    throw;
-  }
+  if (handler != nullptr) handler();
   // No handler, or one that came back: the window is closed all the same.
   close(1);
 }

@@ -8,12 +8,16 @@
 // terminal is a raw control byte. Boxes are drawn as message_box.h lays them
 // out, never wider than the terminal.
 //
+// Everything but read_line takes no memory from the heap: the end of a run
+// after a processor exception inside the allocator still shows its boxes,
+// reads their answers and closes the window.
+//
 // Threads: one thread reads (read_line, the boxes, wait_until_closed); any
 // thread may show lines and close the window.
 #pragma once
 
 #include <condition_variable>
-#include <functional>
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,39 +32,34 @@ namespace platform {
 
 class TerminalWindow final : public TextWindow {
  public:
-  // The longest typed line held at once: a longer one is handed on in parts
-  // of this size, so that endless input without a line feed (a device of
-  // zeros on standard input) takes bounded memory. It equals the largest
-  // record the text layer takes, so the first part already ends the run as
-  // a record too long.
-  static constexpr std::size_t kLongestTypedLine = std::size_t{16} << 20;
-
   // Works on the two file descriptors (0 and 1 for the process's terminal;
   // the window does not close them). The code page comes from the locale
-  // variables in `env`, which must outlive the window. The terminal's character set comes from the
-  // locale the environment names (locale_terminal_charset), unless `charset`
-  // names one.
+  // variables in `env`, which must outlive the window. The terminal's
+  // character set comes from the locale the environment names
+  // (locale_terminal_charset), unless `charset` names one.
   TerminalWindow(int input_fd, int output_fd, const Environment& env,
                  std::optional<std::string> charset = std::nullopt);
 
   TerminalWindow(const TerminalWindow&) = delete;
   TerminalWindow& operator=(const TerminalWindow&) = delete;
 
-  void set_close_handler(std::function<void()> handler) override;
+  void set_close_handler(CloseHandler handler) override;
   void show_line(std::string_view text) override;
+  // A typed line longer than longest_line is handed on in parts of that
+  // size, so that endless input without a line feed (a device of zeros on
+  // standard input) takes bounded memory.
   std::string read_line() override;
   void show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) override;
   bool ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) override;
   void set_status(std::string_view text) override;
+  void end_interrupted_line() override;
   int code_page() const override { return code_page_; }
-  bool input_ended() const override { return end_of_input_ && input_buffer_.empty(); }
+  bool input_ended() const override { return end_of_input_ && input_begin_ == input_end_; }
   [[noreturn]] void wait_until_closed() override;
 
   // Runs the close handler once. A second caller, on another thread, waits
-  // until the first one has ended the process; should the handler leave by
-  // an exception instead, the window is open again and the next caller runs
-  // it anew. Closing again from inside the handler, on its own thread, ends
-  // the process with status 1 at once.
+  // until the first one has ended the process. Closing again from inside the
+  // handler, on its own thread, ends the process with status 1 at once.
   [[noreturn]] void notify_closed() override;
 
   // Ends the process at once with _exit: no output is flushed, no static
@@ -70,32 +69,35 @@ class TerminalWindow final : public TextWindow {
   // The character set in use, e.g. "UTF-8".
   const std::string& charset() const { return charset_.name(); }
 
-  // Conversions between code page 932 and the terminal, as show_line and
-  // read_line do them.
-  std::string to_terminal(std::string_view cp932) const;
-  std::string from_terminal(std::string_view bytes) const;
-
  private:
-  // The next typed line without its line feed, in the terminal's bytes;
-  // nullopt at end of input (remembered: every later call gets nullopt too).
-  std::optional<std::string> next_raw_line();
+  class Output;
 
-  // Writes the bytes in one piece. Output that can no longer be written
-  // closes the window; after that, output is dropped.
-  void write_out(std::string_view bytes);
+  // Reads the next typed line, at most `limit` bytes of it, and hands its
+  // bytes (in the terminal's set, without the line feed) to `line` in
+  // pieces. False at end of input with nothing left (remembered: every
+  // later call gives false too).
+  bool read_raw_line(TextSink& line, std::size_t limit);
+
+  // Reads more input into the input buffer, or notes its end.
+  void fill_input();
+
+  // Writes what `draw` puts into an Output in one go, the output locked.
+  // Output that can no longer be written closes the window; after that,
+  // output is dropped.
+  template <typename Draw>
+  void write_out(Draw draw);
 
   // The terminal's width: TIOCGWINSZ on the output, else COLUMNS, else 80.
   // Asked at every box, so a resized terminal gets boxes of its new width.
   std::size_t columns() const;
 
-  // The framed block of a message box, in the terminal's bytes, as wide as
-  // the terminal allows.
-  std::string draw_box(std::string_view caption, BoxIcon icon, std::string_view text,
-                       std::string_view buttons) const;
+  void draw_box(std::string_view caption, BoxIcon icon, std::string_view text,
+                std::string_view buttons);
 
-  // Shows the prompt and takes one answer; nullopt at end of input, after
-  // `at_end` has been shown on the prompt's line.
-  std::optional<std::string> prompt_for_answer(std::string_view prompt, std::string_view at_end);
+  // Shows the prompt and takes one answer, whose bytes go to `answer`;
+  // false at end of input, after `at_end` has been shown on the prompt's
+  // line.
+  bool prompt_for_answer(std::string_view prompt, std::string_view at_end, TextSink& answer);
 
   const int input_fd_;
   const int output_fd_;
@@ -106,7 +108,9 @@ class TerminalWindow final : public TextWindow {
   const bool output_is_terminal_;
 
   // Input: used by the reading thread only.
-  std::string input_buffer_;
+  char input_[8192];
+  std::size_t input_begin_ = 0;
+  std::size_t input_end_ = 0;
   bool end_of_input_ = false;
 
   std::mutex output_mutex_;
@@ -114,7 +118,7 @@ class TerminalWindow final : public TextWindow {
 
   std::mutex close_mutex_;
   std::condition_variable close_done_;
-  std::function<void()> close_handler_;
+  CloseHandler close_handler_ = nullptr;
   bool closing_ = false;
   std::thread::id closing_thread_;
 };

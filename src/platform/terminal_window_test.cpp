@@ -130,15 +130,15 @@ TEST_F(TerminalWindowTest, LastLineWithoutLineFeedComesBeforeEndOfInput) {
   EXPECT_EQ(window().read_line(), "first");
   EXPECT_EQ(window().read_line(), "last");
   EXPECT_THROW(window().read_line(), WindowClosed);
-  // The end of input is remembered, and closing runs the handler again
-  // after the handler left by an exception.
-  EXPECT_THROW(window().read_line(), WindowClosed);
+  // The end of input is remembered: a terminal reports Ctrl-D only once.
+  // (Closing again would end this process: a close handler never returns.)
+  EXPECT_TRUE(window().input_ended());
 }
 
 // A line without end takes bounded memory: it comes in parts of the
 // longest typed line.
 TEST_F(TerminalWindowTest, LineLongerThanTheLongestComesInParts) {
-  const std::string longest(TerminalWindow::kLongestTypedLine, 'x');
+  const std::string longest(longest_line, 'x');
   std::thread typist([&] {
     type(longest);
     type("yz\nnext\n");

@@ -8,21 +8,32 @@
 // the exit step and then calls close() with the exit status.
 #pragma once
 
-#include <functional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
+// The longest line the program holds at once, typed or read from a file:
+// the window hands a longer typed line on in parts of this size, and record
+// input takes no longer record, so that endless input without a line feed
+// (a device of zeros) takes bounded memory. The longest line the tool itself
+// writes is under a kilobyte, and one of 64 text values of the longest kind
+// about 131 KB: 16 MiB is far beyond any real line.
+inline constexpr std::size_t longest_line = std::size_t{16} << 20;
+
 enum class BoxIcon { error, warning };
+
+// What closing the window runs. It never returns: it ends with close().
+using CloseHandler = void (*)();
 
 class TextWindow {
  public:
   virtual ~TextWindow() = default;
 
-  // Installs what closing the window runs. The handler never returns: it
-  // ends with close(). Until one is installed, closing calls close(1).
-  virtual void set_close_handler(std::function<void()> handler) = 0;
+  // Installs what closing the window runs. Until one is installed, closing
+  // calls close(1).
+  virtual void set_close_handler(CloseHandler handler) = 0;
 
   // Shows one line (without line end).
   virtual void show_line(std::string_view text) = 0;
@@ -41,6 +52,11 @@ class TextWindow {
 
   // Sets the window's status line.
   virtual void set_status(std::string_view text) = 0;
+
+  // The operator interrupted the run (Ctrl-C): on a terminal the line is
+  // ended, so that what comes after the echoed ^C starts on a line of its
+  // own.
+  virtual void end_interrupted_line() = 0;
 
   // The system's ANSI code page: 932 for a Japanese locale, else 1252.
   virtual int code_page() const = 0;

@@ -1,49 +1,135 @@
 #include "platform/traceback.h"
 
 #include <backtrace.h>
-#include <cxxabi.h>
 #include <dlfcn.h>
+// The C library declares basename itself; libiberty's header would declare
+// it again, differently.
+#define HAVE_DECL_BASENAME 1
+#include <libiberty/demangle.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <unwind.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <string_view>
+#include <algorithm>
+#include <cstring>
 
 #include "platform/fault_signals.h"
 
 namespace platform {
 namespace {
 
+// Where the frames of the outermost routine of this thread begin: a frame
+// whose canonical frame address lies above it belongs to the routines that
+// called it (the thread library). 0: no such routine, walks go on to the end.
+// The stacks of this program grow downwards.
+thread_local std::uintptr_t outermost_frame_limit = 0;
+
 void ignore_error(void*, const char*, int) {}
 
-// The debug information of the program, read once.
-backtrace_state* state() {
+// The debug information of the program, read on first use; libbacktrace
+// takes its memory straight from the host's pages, not from the heap.
+backtrace_state* debug_information() {
   static backtrace_state* const shared =
       backtrace_create_state(nullptr, /*threaded=*/1, ignore_error, nullptr);
   return shared;
 }
-
-std::atomic<void (*)()> entry_routine{nullptr};
-std::atomic<void (*)(std::size_t)> walk_hook{nullptr};
 
 std::string_view base_name(std::string_view path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// "ns::(anonymous namespace)::name(int, char*) const" gives "name".
-std::string short_routine_name(const char* symbol) {
-  if (symbol == nullptr) return "";
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(symbol, nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled != nullptr ? demangled : symbol;
-  std::free(demangled);
+// --- Capturing -------------------------------------------------------------
 
+// Copies the words at an address, or leaves them 0 where the memory cannot
+// be read: the frame of a stack overflow may lie in the stack's guard page.
+// The kernel does the reading, so an unreadable address gives an error
+// instead of a fault.
+void read_words(std::uintptr_t address, std::array<std::uint64_t, 4>& words) {
+  if (address == 0) return;
+  iovec local{words.data(), sizeof words};
+  iovec remote{reinterpret_cast<void*>(address), sizeof words};
+  if (::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) != sizeof words) words = {};
+}
+
+struct Capture {
+  const WalkOptions* options = nullptr;
+  std::uintptr_t start_ip = 0;
+  std::uintptr_t frame_limit = 0;
+  std::size_t limit = 0;
+  bool started = false;
+  std::uintptr_t previous_cfa = 0;
+  CapturedStack* stack = nullptr;
+};
+
+_Unwind_Reason_Code on_unwind_frame(_Unwind_Context* context, void* data) {
+  auto* capture = static_cast<Capture*>(data);
+  CapturedStack& stack = *capture->stack;
+  int before_instruction = 0;
+  RawFrame frame;
+  frame.ip = _Unwind_GetIPInfo(context, &before_instruction);
+  frame.lookup_pc = before_instruction != 0 || frame.ip == 0 ? frame.ip : frame.ip - 1;
+  frame.cfa = _Unwind_GetCFA(context);
+  frame.sp = capture->previous_cfa;
+  capture->previous_cfa = frame.cfa;
+  if (frame.ip == 0) return _URC_END_OF_STACK;
+  if (!capture->started) {
+    if (frame.ip != capture->start_ip) return _URC_NO_REASON;
+    capture->started = true;
+    if (capture->options->start_stack_pointer != 0) {
+      frame.sp = capture->options->start_stack_pointer;
+    }
+  }
+  // The unwinder gives each frame the canonical frame address of the frame
+  // it called: this one is the address of the frame kept last. Above the
+  // outermost routine's frame limit, that frame belongs to the routines
+  // that called the outermost one: it is the one beyond, whose resume
+  // address is the outermost routine's return address.
+  if (capture->frame_limit != 0 && stack.kept > 0 && frame.cfa > capture->frame_limit) {
+    --stack.kept;
+    stack.beyond = true;
+    return _URC_END_OF_STACK;
+  }
+  // One past the limit: the last frame's caller, which gives that frame's
+  // return address.
+  if (stack.kept == capture->limit) {
+    stack.frames[stack.kept] = frame;
+    stack.beyond = true;
+    return _URC_END_OF_STACK;
+  }
+  read_words(frame.cfa, frame.parameter_words);
+  stack.frames[stack.kept++] = frame;
+  return _URC_NO_REASON;
+}
+
+void capture_body(void* data) {
+  _Unwind_Backtrace(on_unwind_frame, static_cast<Capture*>(data));
+}
+
+// --- Looking up ------------------------------------------------------------
+
+// Collects the demangled name, as far as it fits.
+struct Demangled {
+  char bytes[4096];
+  std::size_t size = 0;
+  bool cut = false;
+};
+
+void collect_demangled(const char* piece, std::size_t length, void* data) {
+  auto* out = static_cast<Demangled*>(data);
+  const std::size_t room = sizeof out->bytes - out->size;
+  if (length > room) out->cut = true;
+  length = std::min(length, room);
+  std::memcpy(out->bytes + out->size, piece, length);
+  out->size += length;
+}
+
+// "ns::(anonymous namespace)::name(int, char*) const" gives "name".
+std::string_view short_routine_name(std::string_view name, bool& call_operator) {
+  call_operator = false;
   // Cut the parameter list: the '(' that matches the last ')'.
   std::size_t end = name.size();
-  if (end > 6 && name.ends_with(" const")) end -= 6;
+  if (end > 6 && name.substr(0, end).ends_with(" const")) end -= 6;
   if (end > 0 && name[end - 1] == ')') {
     int depth = 0;
     for (std::size_t i = end; i-- > 0;) {
@@ -65,82 +151,49 @@ std::string short_routine_name(const char* symbol) {
   }
   name = name.substr(begin, end - begin);
   // A call operator, of a lambda for one, keeps its parentheses.
-  if (name == "operator") name += "()";
+  call_operator = name == "operator";
   return name;
 }
 
-// One frame as the unwinder sees it.
-struct RawFrame {
-  std::uintptr_t ip = 0;         // where execution resumes in the frame
-  std::uintptr_t lookup_pc = 0;  // the instruction itself (the call, for a caller)
-  std::uintptr_t cfa = 0;
-  std::uintptr_t sp = 0;  // where its callee's frame began: its stack pointer
-};
+}  // namespace
 
-struct Walk {
+void RoutineName::assign_symbol(const char* symbol) {
+  if (symbol == nullptr) {
+    assign("");
+    return;
+  }
+  std::string_view name = symbol;
+  Demangled demangled;
+  if (name.starts_with("_Z") &&
+      cplus_demangle_v3_callback(symbol, DMGL_PARAMS | DMGL_ANSI, collect_demangled, &demangled) !=
+          0 &&
+      !demangled.cut) {
+    name = std::string_view(demangled.bytes, demangled.size);
+  }
+  bool call_operator = false;
+  const std::string_view short_name = short_routine_name(name, call_operator);
+  assign(call_operator ? std::string_view("operator()") : short_name);
+}
+
+namespace {
+
+struct LookUp {
   const WalkOptions* options = nullptr;
-  std::uintptr_t start_ip = 0;  // raw ip of the first frame kept
-  std::uintptr_t entry_low = 0, entry_high = 0;
-  bool started = false;
-  bool ended = false;   // the last frame to keep has been seen
-  bool beyond = false;  // raw holds one frame past the last one kept
-  std::uintptr_t previous_cfa = 0;
-  std::vector<RawFrame> raw;  // the kept frames, and one beyond the last
-  StackWalk result;
-};
-
-_Unwind_Reason_Code on_unwind_frame(_Unwind_Context* context, void* data) {
-  auto* walk = static_cast<Walk*>(data);
-  int before_instruction = 0;
-  RawFrame frame;
-  frame.ip = _Unwind_GetIPInfo(context, &before_instruction);
-  frame.lookup_pc = before_instruction != 0 || frame.ip == 0 ? frame.ip : frame.ip - 1;
-  frame.cfa = _Unwind_GetCFA(context);
-  frame.sp = walk->previous_cfa;
-  walk->previous_cfa = frame.cfa;
-  if (frame.ip == 0) return _URC_END_OF_STACK;
-  if (!walk->started) {
-    if (frame.ip != walk->start_ip) return _URC_NO_REASON;
-    walk->started = true;
-    if (walk->options->start_stack_pointer != 0) frame.sp = walk->options->start_stack_pointer;
-  }
-  walk->raw.push_back(frame);
-  if (walk->ended) {
-    // The caller of the last frame kept: it gives that frame's return address.
-    walk->beyond = true;
-    return _URC_END_OF_STACK;
-  }
-  if (frame.lookup_pc >= walk->entry_low && frame.lookup_pc < walk->entry_high) walk->ended = true;
-  if (static_cast<int>(walk->raw.size()) >= walk->options->limit) walk->ended = true;
-  return _URC_NO_REASON;
-}
-
-// Copies the words at an address, or leaves them 0 where the memory cannot
-// be read: the frame of a stack overflow may lie in the stack's guard page.
-// The kernel does the reading, so an unreadable address gives an error
-// instead of a fault.
-void read_words(std::uintptr_t address, std::array<std::uint64_t, 4>& words) {
-  if (address == 0) return;
-  iovec local{words.data(), sizeof words};
-  iovec remote{reinterpret_cast<void*>(address), sizeof words};
-  if (::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) != sizeof words) words = {};
-}
-
-struct Symbolized {
-  Walk* walk;
-  const RawFrame* raw;
-  const RawFrame* outer;  // the caller's frame, or null
+  const RawFrame* raw = nullptr;
+  const RawFrame* outer = nullptr;  // the caller's frame, or null
+  StackWalk* walk = nullptr;
   int found = 0;
 };
 
 int on_line_info(void* data, std::uintptr_t, const char* filename, int lineno,
                  const char* function) {
-  auto* s = static_cast<Symbolized*>(data);
-  StackWalk& result = s->walk->result;
-  if (static_cast<int>(result.frames.size()) >= s->walk->options->limit) return 1;
-  ++s->found;
-  StackFrame frame;
-  frame.address = s->raw->lookup_pc;
+  auto* look_up = static_cast<LookUp*>(data);
+  StackWalk& walk = *look_up->walk;
+  if (walk.frame_count >= std::min(look_up->options->limit, max_walk_frames)) return 1;
+  ++look_up->found;
+  StackFrame& frame = walk.frame_store[walk.frame_count];
+  frame = StackFrame{};
+  frame.address = look_up->raw->lookup_pc;
   frame.pc = frame.address;
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(frame.address), &info) != 0) {
@@ -148,63 +201,84 @@ int on_line_info(void* data, std::uintptr_t, const char* filename, int lineno,
     frame.pc = frame.address - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
     if (function == nullptr) function = info.dli_sname;
   }
-  frame.routine = short_routine_name(function);
+  frame.routine.assign_symbol(function);
   frame.line = lineno;
   if (filename != nullptr) frame.source_path = filename;
-  frame.return_address = s->outer != nullptr ? s->outer->ip : 0;
-  frame.frame_address = s->raw->cfa;
-  frame.stack_address = s->raw->sp;
-  read_words(frame.frame_address, frame.parameter_words);
-  result.frames.push_back(std::move(frame));
-  if (void (*hook)(std::size_t) = walk_hook.load()) hook(result.frames.size() - 1);
+  frame.return_address = look_up->outer != nullptr ? look_up->outer->ip : 0;
+  frame.frame_address = look_up->raw->cfa;
+  frame.stack_address = look_up->raw->sp;
+  frame.parameter_words = look_up->raw->parameter_words;
+  ++walk.frame_count;
+  if (look_up->options->frame_hook != nullptr) look_up->options->frame_hook(walk.frame_count - 1);
   return 0;
 }
 
 void no_line_info(void*, const char*, int) {}
 
-void on_symbol(void* data, std::uintptr_t, const char*, std::uintptr_t start, std::uintptr_t size) {
-  auto* walk = static_cast<Walk*>(data);
-  walk->entry_low = start;
-  walk->entry_high = start + (size > 0 ? size : 1);
-}
+struct LookUpCall {
+  const CapturedStack* stack;
+  const WalkOptions* options;
+  StackWalk* walk;
+};
 
-void walk_body(void* data) {
-  auto* walk = static_cast<Walk*>(data);
-  backtrace_state* s = state();
-  if (void (*entry)() = entry_routine.load(); entry != nullptr && s != nullptr) {
-    backtrace_syminfo(s, reinterpret_cast<std::uintptr_t>(entry), on_symbol, ignore_error, walk);
-  }
-  _Unwind_Backtrace(on_unwind_frame, walk);
-  const std::size_t kept = walk->raw.size() - (walk->beyond ? 1 : 0);
-  for (std::size_t i = 0; i < kept; ++i) {
-    const RawFrame* outer = i + 1 < walk->raw.size() ? &walk->raw[i + 1] : nullptr;
-    Symbolized symbolized{walk, &walk->raw[i], outer, 0};
-    if (s != nullptr) {
-      backtrace_pcinfo(s, walk->raw[i].lookup_pc, on_line_info, no_line_info, &symbolized);
+void look_up_body(void* data) {
+  const auto& call = *static_cast<LookUpCall*>(data);
+  backtrace_state* debug = debug_information();
+  for (std::size_t i = 0; i < call.stack->kept; ++i) {
+    const bool has_outer = i + 1 < call.stack->kept || call.stack->beyond;
+    LookUp look_up{call.options, &call.stack->frames[i],
+                   has_outer ? &call.stack->frames[i + 1] : nullptr, call.walk, 0};
+    if (debug != nullptr) {
+      backtrace_pcinfo(debug, look_up.raw->lookup_pc, on_line_info, no_line_info, &look_up);
     }
     // Without debug information the frame still gets its image and address.
-    if (symbolized.found == 0) on_line_info(&symbolized, 0, nullptr, 0, nullptr);
+    if (look_up.found == 0) on_line_info(&look_up, 0, nullptr, 0, nullptr);
   }
 }
 
 }  // namespace
 
-[[gnu::noinline]] StackWalk walk_stack(const WalkOptions& options) {
-  Walk walk;
-  walk.options = &options;
-  walk.start_ip = options.start_address != 0
-                      ? options.start_address
-                      : reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-  if (!run_guarded(walk_body, &walk)) walk.result.faulted = true;
-  return std::move(walk.result);
+void RoutineName::assign(std::string_view name) {
+  size_ = std::min(name.size(), bytes_.size());
+  std::memcpy(bytes_.data(), name.data(), size_);
 }
 
-void set_stack_entry_routine(void (*routine)()) {
-  entry_routine = routine;
+[[gnu::noinline]] CapturedStack capture_stack(const WalkOptions& options) {
+  CapturedStack stack;
+  Capture capture;
+  capture.options = &options;
+  capture.start_ip = options.start_address != 0
+                         ? options.start_address
+                         : reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+  capture.frame_limit = outermost_frame_limit;
+  capture.limit = std::min(options.limit, max_walk_frames);
+  capture.stack = &stack;
+  if (!run_guarded(capture_body, &capture)) stack.faulted = true;
+  return stack;
 }
 
-void set_walk_hook(void (*hook)(std::size_t frame_index)) {
-  walk_hook = hook;
+void look_up_frames(const CapturedStack& stack, const WalkOptions& options, StackWalk& walk) {
+  walk.frame_count = 0;
+  walk.faulted = stack.faulted;
+  LookUpCall call{&stack, &options, &walk};
+  if (!run_guarded(look_up_body, &call)) walk.faulted = true;
+}
+
+[[gnu::noinline]] void walk_stack(const WalkOptions& options, StackWalk& walk) {
+  WalkOptions from_here = options;
+  if (from_here.start_address == 0) {
+    from_here.start_address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+  }
+  look_up_frames(capture_stack(from_here), from_here, walk);
+}
+
+[[gnu::noinline]] void run_as_outermost_routine(void (*routine)()) {
+  const std::uintptr_t outer = outermost_frame_limit;
+  // This routine's own frame lies between the routine's frames and those of
+  // its callers.
+  outermost_frame_limit = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  routine();
+  outermost_frame_limit = outer;
 }
 
 }  // namespace platform

@@ -10,9 +10,10 @@ namespace platform {
 namespace {
 
 StackWalk walked;
+WalkOptions walk_options;
 
 [[gnu::noinline]] void walk_here() {
-  walked = walk_stack({});
+  walk_stack(walk_options, walked);
   asm volatile("");  // keeps the call from becoming a jump
 }
 
@@ -26,26 +27,46 @@ StackWalk walked;
   asm volatile("");
 }
 
-TEST(WalkStack, StartsAtTheCallerAndEndsAtTheEntryRoutine) {
-  set_stack_entry_routine(entry_of_the_walk);
-  caller_of_the_entry();
-  set_stack_entry_routine(nullptr);
-  ASSERT_EQ(walked.frames.size(), 2u);
-  EXPECT_FALSE(walked.faulted);
-  EXPECT_EQ(walked.frames[0].routine, "walk_here");
-  EXPECT_EQ(walked.frames[1].routine, "entry_of_the_walk");
-  EXPECT_EQ(walked.frames[0].source_path.substr(walked.frames[0].source_path.rfind('/') + 1),
-            "traceback_test.cpp");
-  EXPECT_GT(walked.frames[0].line, 0);
-  // The raw addresses of the long form.
-  EXPECT_NE(walked.frames[0].return_address, 0u);
-  EXPECT_LT(walked.frames[0].stack_address, walked.frames[0].frame_address);
-  EXPECT_EQ(walked.frames[1].stack_address, walked.frames[0].frame_address);
+[[gnu::noinline]] void caller_as_outermost() {
+  run_as_outermost_routine(entry_of_the_walk);
+  asm volatile("");
+}
 
-  // Without an entry routine the walk goes on to the outermost frame.
+std::string_view file_name(std::string_view path) {
+  return path.substr(path.rfind('/') + 1);
+}
+
+TEST(WalkStack, StartsAtTheCallerAndEndsAtTheOutermostRoutine) {
+  caller_as_outermost();
+  const auto frames = walked.frames();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_FALSE(walked.faulted);
+  EXPECT_EQ(frames[0].routine.view(), "walk_here");
+  EXPECT_EQ(frames[1].routine.view(), "entry_of_the_walk");
+  EXPECT_EQ(file_name(frames[0].source_path), "traceback_test.cpp");
+  EXPECT_GT(frames[0].line, 0);
+  // The raw addresses of the long form.
+  EXPECT_NE(frames[0].return_address, 0u);
+  EXPECT_NE(frames[1].return_address, 0u);  // into the routine beyond the last kept
+  EXPECT_LT(frames[0].stack_address, frames[0].frame_address);
+  EXPECT_EQ(frames[1].stack_address, frames[0].frame_address);
+
+  // Without an outermost routine the walk goes on to the outermost frame.
   caller_of_the_entry();
-  ASSERT_GT(walked.frames.size(), 3u);
-  EXPECT_EQ(walked.frames[2].routine, "caller_of_the_entry");
+  ASSERT_GT(walked.frames().size(), 3u);
+  EXPECT_EQ(walked.frames()[2].routine.view(), "caller_of_the_entry");
+}
+
+TEST(WalkStack, StartsAtTheFrameOfTheStartAddress) {
+  // The return address into caller_of_the_entry, as a failure gives the
+  // return address into the routine that raised it.
+  caller_of_the_entry();
+  const std::uintptr_t into_entry = walked.frames()[1].return_address;
+  walk_options.start_address = into_entry;
+  caller_of_the_entry();
+  walk_options = WalkOptions{};
+  ASSERT_FALSE(walked.frames().empty());
+  EXPECT_EQ(walked.frames()[0].routine.view(), "caller_of_the_entry");
 }
 
 int* volatile null_pointer = nullptr;
@@ -55,19 +76,43 @@ __attribute__((no_sanitize("address", "undefined"))) void fault_at_second_frame(
   if (frame_index == 1) *null_pointer = 1;
 }
 
-[[gnu::noinline]] void handled_elsewhere(const Fault&) {}
-
 TEST(WalkStack, FaultDuringTheWalkEndsItWithTheFramesFoundSoFar) {
-  watch_faults_on_this_thread(handled_elsewhere);
-  set_walk_hook(fault_at_second_frame);
+  walk_options.frame_hook = fault_at_second_frame;
   caller_of_the_entry();
-  set_walk_hook(nullptr);
+  walk_options = WalkOptions{};
   EXPECT_TRUE(walked.faulted);
-  ASSERT_EQ(walked.frames.size(), 2u);
-  EXPECT_EQ(walked.frames[0].routine, "walk_here");
+  ASSERT_EQ(walked.frames().size(), 2u);
+  EXPECT_EQ(walked.frames()[0].routine.view(), "walk_here");
   // The guard is gone with the walk: the next walk is whole.
   caller_of_the_entry();
   EXPECT_FALSE(walked.faulted);
+}
+
+// The routine names come from a demangler that takes no memory from the
+// heap; they must be what the C++ library's demangler gives, cut to the
+// last component without parameters.
+TEST(WalkStack, RoutineNamesAsTheCxxLibraryDemanglesThem) {
+  struct Case {
+    const char* symbol;
+    const char* routine;
+  };
+  const Case cases[] = {
+      {"_ZN6textio12_GLOBAL__N_115failing_routineEv", "failing_routine"},
+      {"_ZN8platform12_GLOBAL__N_112FaultingFile5writeESt17basic_string_viewIcSt11char_"
+       "traitsIcEE",
+       "write"},
+      {"_ZNKSt8functionIFvvEEclEv", "operator()"},
+      {"_ZZN4test4mainEvENKUlvE_clEv", "operator()"},
+      {"_ZN6dialog12_GLOBAL__N_112prepare_rowsILm1000EEEvRAT__iRAT__A64_ill",
+       "prepare_rows<1000ul>"},
+      {"main", "main"},
+      {"s", "s"},
+  };
+  for (const Case& c : cases) {
+    RoutineName name;
+    name.assign_symbol(c.symbol);
+    EXPECT_EQ(name.view(), c.routine) << c.symbol;
+  }
 }
 
 }  // namespace

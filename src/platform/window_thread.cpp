@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <malloc.h>
 
@@ -32,9 +31,9 @@ void block_window_signals() {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-void start_dialog_thread(void (*entry)()) {
+void start_dialog_thread(void (*entry)(), FaultSink on_fault) {
   mallopt(M_ARENA_MAX, 1);
-  std::thread(entry).detach();
+  std::thread([entry, on_fault] { run_watched(entry, on_fault); }).detach();
 }
 
 void run_window_thread(TextWindow& window) {
@@ -44,10 +43,7 @@ void run_window_thread(TextWindow& window) {
   int signal_number = 0;
   while (sigwait(&set, &signal_number) != 0) {
   }
-  if (::isatty(STDOUT_FILENO) == 1) {
-    const ssize_t written = ::write(STDOUT_FILENO, "\n", 1);
-    static_cast<void>(written);
-  }
+  window.end_interrupted_line();
   window.notify_closed();
   // Not reached: closing the window does not return. The compiler does not
   // see that through the virtual call.

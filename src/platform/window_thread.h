@@ -1,6 +1,9 @@
-// The window thread: it waits for the signals that close the window.
+// The two threads of the program: the dialog thread, which runs the dialog
+// and is watched for processor exceptions, and the window thread, which
+// waits for the signals that close the window.
 #pragma once
 
+#include "platform/fault_signals.h"
 #include "platform/text_window.h"
 
 namespace platform {
@@ -11,14 +14,15 @@ namespace platform {
 // is created: new threads inherit the blocked set.
 void block_window_signals();
 
-// Starts the dialog thread, detached, running entry. Both threads allocate
-// from the one heap that start-up began: a heap of its own for the dialog
-// thread would cost a reservation and fresh pages for a few kilobytes.
-void start_dialog_thread(void (*entry)());
+// Starts the dialog thread, detached: it runs `entry` watched for processor
+// exceptions (run_watched), each of which goes to `on_fault`. Both threads
+// allocate from the one heap that start-up began: a heap of its own for the
+// dialog thread would cost a reservation and fresh pages for a few
+// kilobytes.
+void start_dialog_thread(void (*entry)(), FaultSink on_fault);
 
-// Waits for SIGHUP, SIGINT or SIGTERM, then closes the window. On a terminal
-// a line feed comes first, so that the shell's prompt starts on a line of
-// its own after the echoed ^C.
+// Waits for SIGHUP, SIGINT or SIGTERM, then closes the window (after ending
+// the interrupted line on a terminal).
 [[noreturn]] void run_window_thread(TextWindow& window);
 
 }  // namespace platform

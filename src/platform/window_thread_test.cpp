@@ -14,6 +14,8 @@
 namespace platform {
 namespace {
 
+TerminalWindow* closing_window = nullptr;
+
 // Runs the window thread in a child process, sends the child `signal_number`
 // and returns the child's exit status (-1 when it did not exit normally).
 // With `install_handler`, closing ends the process with status 7 through the
@@ -25,7 +27,8 @@ int exit_status_after_signal(int signal_number, bool install_handler) {
     const int null_fd = ::open("/dev/null", O_RDWR);
     FakeEnvironment env;
     TerminalWindow window(null_fd, null_fd, env, "UTF-8");
-    if (install_handler) window.set_close_handler([&window] { window.close(7); });
+    closing_window = &window;
+    if (install_handler) window.set_close_handler([] { closing_window->close(7); });
     std::thread window_thread([&window] { run_window_thread(window); });
     ::kill(::getpid(), signal_number);
     window_thread.join();

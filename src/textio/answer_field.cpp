@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "textio/diagnostics.h"
+#include "textio/failure.h"
 #include "textio/message_code.h"
 #include "textio/record_input.h"
 #include "textio/units.h"

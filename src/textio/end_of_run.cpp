@@ -1,11 +1,13 @@
 #include "textio/end_of_run.h"
 
 #include <atomic>
+#include <charconv>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 #include <string_view>
 
-#include "textio/runtime.h"
+#include "textio/diagnostic.h"
+#include "textio/line_writes.h"
 #include "textio/units.h"
 
 namespace textio {
@@ -39,14 +41,58 @@ constexpr int still_running = -1;
 std::atomic<int> end_code{still_running};
 std::atomic<bool> exit_step_done{false};
 
-// Disconnects every unit still connected to a file. Runs once per run, on
-// the dialog thread.
+MessageCode code_of(platform::FaultKind kind) {
+  switch (kind) {
+    case platform::FaultKind::access_violation:
+      return msg::access_violation;
+    case platform::FaultKind::stack_overflow:
+      return msg::stack_overflow;
+    case platform::FaultKind::integer_divide_by_zero:
+      return msg::integer_divide_by_zero;
+    case platform::FaultKind::floating_point:
+      return msg::floating_point_exception;
+    case platform::FaultKind::illegal_instruction:
+      return msg::illegal_instruction;
+    case platform::FaultKind::bus_error:
+      return msg::bus_error;
+  }
+  return msg::access_violation;
+}
+
+// Closes every file unit, keeping the files. Runs once per run, on the
+// thread that uses the units; a close that fails gives its own diagnostic,
+// and the units after it stay connected until the process ends.
 void run_exit_step() {
   if (exit_step_done.exchange(true)) return;
-  disconnect_all_files();
+  // Nothing writes a line to a file after this.
+  stop_line_writes(true);
+  if (const Failure closing = close_all_files(); closing.code) {
+    end_code = 1;
+    show_diagnostic(closing.code, closing.connection, TracebackOrigin{closing.raised_at, nullptr});
+  }
+}
+
+// The prompt's text: its first part, the exit code, its second part.
+std::string_view prompt_text(bool japanese, int exit_code, char (&text)[128]) {
+  const std::string_view before = japanese ? prompt_before_code_932 : prompt_before_code;
+  const std::string_view after = japanese ? prompt_after_code_932 : prompt_after_code;
+  char* out = text;
+  out = std::copy(before.begin(), before.end(), out);
+  out = std::to_chars(out, out + 16, exit_code).ptr;
+  out = std::copy(after.begin(), after.end(), out);
+  return std::string_view(text, static_cast<std::size_t>(out - text));
 }
 
 }  // namespace
+
+void start_run(Runtime runtime) {
+  reset_units();
+  end_code = still_running;
+  exit_step_done = false;
+  if (runtime.failure_sink == nullptr) runtime.failure_sink = end_run_with_diagnostic;
+  install_runtime(runtime);
+  if (runtime.window != nullptr) runtime.window->set_close_handler(window_closed);
+}
 
 void normal_stop() {
   end_run(0);
@@ -59,16 +105,29 @@ void end_run(int exit_code) {
   platform::TextWindow& w = window();
   const bool japanese = w.code_page() == 932;
   w.set_status(japanese ? status_finished_932 : status_finished);
-  std::string text(japanese ? prompt_before_code_932 : prompt_before_code);
-  text += std::to_string(exit_code);
-  text += japanese ? prompt_after_code_932 : prompt_after_code;
-  if (w.ask_yes_no(runtime().program_name, platform::BoxIcon::warning, text)) w.notify_closed();
+  char text[128];
+  if (w.ask_yes_no(runtime().program_name, platform::BoxIcon::warning,
+                   prompt_text(japanese, end_code.load(), text))) {
+    w.notify_closed();
+  }
   // After No nothing else happens until the window is closed; without this
   // line the run would look hung. Once the input has ended the window closes
   // at once, and there is nobody to tell.
   if (!w.input_ended()) w.show_line(japanese ? how_to_close_932 : how_to_close);
   w.wait_until_closed();
   std::abort();  // not reached: closing the window ends the process
+}
+
+void end_run_with_diagnostic(const Failure& failure) {
+  // From here on a processor exception cannot become a diagnostic of its own.
+  platform::end_process_on_fault();
+  show_diagnostic(failure.code, failure.connection, TracebackOrigin{failure.raised_at, nullptr});
+  end_run(1);
+}
+
+void end_run_after_fault(const platform::Fault& fault) {
+  show_diagnostic(code_of(fault.kind), nullptr, TracebackOrigin{0, &fault});
+  end_run(1);
 }
 
 void window_closed() {
@@ -81,11 +140,6 @@ void window_closed() {
   const int code = end_code.load();
   window().close(code == still_running ? 1 : code);
   std::abort();  // not reached
-}
-
-void reset_end_of_run() {
-  end_code = still_running;
-  exit_step_done = false;
 }
 
 }  // namespace textio

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "textio/connection.h"
-#include "textio/diagnostics.h"
+#include "textio/failure.h"
 #include "textio/message_code.h"
 #include "textio/units.h"
 

@@ -24,9 +24,15 @@ void LineWrite::wait_for_the_end() {
 
 void stop_line_writes(bool on_writing_thread) {
   LineWrite::line_writes_stopped = true;
+  if (on_writing_thread) {
+    // A write of this thread's that a processor exception broke off never
+    // finishes: nobody is to wait for it.
+    LineWrite::line_write_in_progress = false;
+    return;
+  }
   // The clock only when there is something to wait for: the exit step of a
   // run that writes nothing more need not read it.
-  if (on_writing_thread || !LineWrite::line_write_in_progress) return;
+  if (!LineWrite::line_write_in_progress) return;
   const auto deadline = std::chrono::steady_clock::now() + longest_wait_for_a_line;
   while (LineWrite::line_write_in_progress && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -24,19 +24,23 @@ class LineWrite {
   LineWrite(const LineWrite&) = delete;
   LineWrite& operator=(const LineWrite&) = delete;
 
+ private:
+  friend void stop_line_writes(bool on_writing_thread);
+  friend void allow_line_writes();
+
+  [[noreturn]] static void wait_for_the_end();
+
   // Set while a thread hands one line to a file.
   static inline std::atomic<bool> line_write_in_progress{false};
   // Set once the process is on its way out: no line write starts after it.
   static inline std::atomic<bool> line_writes_stopped{false};
-
- private:
-  [[noreturn]] static void wait_for_the_end();
 };
 
 // No line write starts after this; one in progress on another thread is
 // waited for, a short while at most (a pipe nobody reads may never take
 // its line). `on_writing_thread`: the caller is the thread that writes the
-// lines, so a write in progress is its own and nothing is waited for.
+// lines, so no write of its own is in progress (one that a processor
+// exception broke off is not waited for either).
 void stop_line_writes(bool on_writing_thread);
 
 // Lets line writes start again (a new run within one test process).

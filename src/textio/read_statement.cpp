@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "textio/diagnostics.h"
+#include "textio/failure.h"
 #include "textio/number_text.h"
 #include "textio/plain_integer_scan.h"
 #include "textio/record_input.h"

@@ -1,7 +1,6 @@
 #include "textio/runtime.h"
 
-#include "textio/end_of_run.h"
-#include "textio/units.h"
+#include <optional>
 
 namespace textio {
 namespace {
@@ -9,10 +8,7 @@ Runtime current;
 }  // namespace
 
 void install_runtime(const Runtime& runtime) {
-  reset_units();
   current = runtime;
-  reset_end_of_run();
-  if (current.window != nullptr) current.window->set_close_handler(window_closed);
 }
 
 const Runtime& runtime() {
@@ -26,6 +22,19 @@ platform::FileSystem& files() {
 }
 const platform::Environment& environment() {
   return *current.environment;
+}
+
+bool environment_flag(std::string_view name) {
+  const std::optional<std::string_view> value = environment().find(name);
+  if (!value || value->empty()) return false;
+  const char first = value->front();
+  if (first == 't' || first == 'T' || first == 'y' || first == 'Y') return true;
+  bool nonzero = false;
+  for (char ch : *value) {
+    if (ch < '0' || ch > '9') return false;
+    if (ch != '0') nonzero = true;
+  }
+  return nonzero;
 }
 
 }  // namespace textio

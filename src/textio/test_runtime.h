@@ -9,6 +9,7 @@
 #include "platform/environment.h"
 #include "platform/fake_file_system.h"
 #include "platform/fake_window.h"
+#include "textio/end_of_run.h"
 #include "textio/runtime.h"
 #include "textio/units.h"
 
@@ -20,7 +21,7 @@ class TestRuntime {
     // Diagnostics without traceback, unless a test asks for it.
     environment.set("TIXO_DISABLE_STACK_TRACE", "1");
     files.add_folder("d:\\data\\map");
-    install_runtime({&window, &files, &environment, "mapmerge"});
+    start_run({&window, &files, &environment, "mapmerge"});
   }
   ~TestRuntime() { reset_units(); }
   TestRuntime(const TestRuntime&) = delete;

@@ -1,8 +1,8 @@
 #include "textio/traceback_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace textio {
 namespace {
@@ -13,82 +13,121 @@ constexpr std::string_view walk_fault_note = "\nStack trace terminated abnormall
 constexpr std::size_t rule_width = 72;
 constexpr std::size_t registers_per_line = 3;
 
-// snprintf into a std::string of the exact size.
-template <typename... Args>
-std::string formatted(const char* format, Args... args) {
-  const int size = std::snprintf(nullptr, 0, format, args...);
-  if (size <= 0) return {};
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), format, args...);
-  text.pop_back();
-  return text;
+// One row or one block, composed on the stack (no memory from the heap) and
+// added to the traceback whole, or left out whole when it does not fit. A
+// piece longer than this could not fit the diagnostic's buffer either.
+class Piece {
+ public:
+  template <typename... Args>
+  void format(const char* format, Args... args) {
+    if (size_ >= sizeof bytes_) return;
+    const int written = std::snprintf(bytes_ + size_, sizeof bytes_ - size_, format, args...);
+    if (written > 0) size_ += static_cast<std::size_t>(written);
+  }
+  void add(std::string_view text) { format("%.*s", static_cast<int>(text.size()), text.data()); }
+  void add_run(char c, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) add(std::string_view(&c, 1));
+  }
+  std::size_t size() const { return size_; }
+  // Adds the piece to the traceback, unless it was cut short here.
+  void add_to(TextBuffer& out) const {
+    if (size_ < sizeof bytes_) out.add(std::string_view(bytes_, size_));
+  }
+
+ private:
+  char bytes_[16384];
+  std::size_t size_ = 0;
+};
+
+std::string_view or_unknown(std::string_view text) {
+  return text.empty() ? std::string_view("Unknown") : text;
 }
 
-std::string or_unknown(std::string text) {
-  return text.empty() ? std::string("Unknown") : text;
+// Precision arguments of printf.
+int length_of(std::string_view text) {
+  return static_cast<int>(text.size());
 }
 
-std::string source_of(const platform::StackFrame& frame, bool full_source) {
-  std::string source = frame.source_path;
+std::string_view source_of(const platform::StackFrame& frame, bool full_source) {
+  std::string_view source = frame.source_path;
   if (!full_source) {
     const std::size_t slash = source.find_last_of('/');
-    if (slash != std::string::npos) source.erase(0, slash + 1);
+    if (slash != std::string_view::npos) source.remove_prefix(slash + 1);
   }
   return or_unknown(source);
 }
 
-std::string line_of(const platform::StackFrame& frame) {
-  return frame.line > 0 ? std::to_string(frame.line) : "Unknown";
+// The line number as text, in `digits`, or "Unknown".
+std::string_view line_of(const platform::StackFrame& frame, char (&digits)[16]) {
+  if (frame.line <= 0) return "Unknown";
+  const int size = std::snprintf(digits, sizeof digits, "%d", frame.line);
+  return std::string_view(digits, static_cast<std::size_t>(size));
 }
 
-// One row: image, code address, routine, line, source.
-std::string row(const platform::StackFrame& frame, bool full_source) {
-  return formatted("%-17.17s  %8.8lX  %-17.17s  %10.10s  %s\n", or_unknown(frame.image).c_str(),
-                   static_cast<unsigned long>(frame.pc), or_unknown(frame.routine).c_str(),
-                   line_of(frame).c_str(), source_of(frame, full_source).c_str());
+// One row: image, code address, routine, line, source. Each text column is
+// cut to its width ("%-17.17s"); the texts need no terminating NUL.
+void add_row(TextBuffer& out, const platform::StackFrame& frame, bool full_source) {
+  const std::string_view image = or_unknown(frame.image);
+  const std::string_view routine = or_unknown(frame.routine.view());
+  char digits[16];
+  const std::string_view line = line_of(frame, digits);
+  const std::string_view source = source_of(frame, full_source);
+  Piece row;
+  row.format("%-17.*s  %8.8lX  %-17.*s  %10.*s  %.*s\n", std::min(length_of(image), 17),
+             image.data(), static_cast<unsigned long>(frame.pc), std::min(length_of(routine), 17),
+             routine.data(), std::min(length_of(line), 10), line.data(), length_of(source),
+             source.data());
+  row.add_to(out);
 }
 
 // An address with its segment selector and the address width.
-std::string address_field(const char* label, std::uint16_t segment, std::uintptr_t address,
-                          int bits) {
-  return formatted("%-12s%4.4X:%16.16lX (%d-bit)\n", label, static_cast<unsigned>(segment),
-                   static_cast<unsigned long>(address), bits);
+void add_address(Piece& block, const char* label, std::uint16_t segment, std::uintptr_t address,
+                 int bits) {
+  block.format("%-12s%4.4X:%16.16lX (%d-bit)\n", label, static_cast<unsigned>(segment),
+               static_cast<unsigned long>(address), bits);
 }
 
-std::string block(std::size_t number, const platform::StackFrame& frame, bool full_source,
-                  const platform::Segments& segments) {
-  std::string text = formatted("--------- Frame # %zu ", number);
-  if (text.size() < rule_width) text.append(rule_width - text.size(), '-');
-  text += '\n';
-  text += formatted("%-12s%s\n", "Image", or_unknown(frame.image).c_str());
-  text += formatted("%-12s%s\n", "Routine", or_unknown(frame.routine).c_str());
-  text += formatted("%-12s%s\n", "Source", source_of(frame, full_source).c_str());
-  text += formatted("%-12s%s\n", "Line", line_of(frame).c_str());
+void add_labelled(Piece& block, const char* label, std::string_view text) {
+  block.format("%-12s%.*s\n", label, length_of(text), text.data());
+}
+
+void add_block(TextBuffer& out, std::size_t number, const platform::StackFrame& frame,
+               bool full_source, const platform::Segments& segments) {
+  Piece block;
+  block.format("--------- Frame # %zu ", number);
+  if (block.size() < rule_width) block.add_run('-', rule_width - block.size());
+  block.add("\n");
+  char digits[16];
+  add_labelled(block, "Image", or_unknown(frame.image));
+  add_labelled(block, "Routine", or_unknown(frame.routine.view()));
+  add_labelled(block, "Source", source_of(frame, full_source));
+  add_labelled(block, "Line", line_of(frame, digits));
   const int bits = segments.address_bits;
-  text += address_field("PC", segments.code, frame.address, bits);
-  text += address_field("Return", segments.code, frame.return_address, bits);
-  text += address_field("Frame", segments.stack, frame.frame_address, bits);
-  text += address_field("Stack", segments.stack, frame.stack_address, bits);
-  text += formatted("%-12s", "Parameters");
+  add_address(block, "PC", segments.code, frame.address, bits);
+  add_address(block, "Return", segments.code, frame.return_address, bits);
+  add_address(block, "Frame", segments.stack, frame.frame_address, bits);
+  add_address(block, "Stack", segments.stack, frame.stack_address, bits);
+  block.format("%-12s", "Parameters");
   for (std::size_t i = 0; i < frame.parameter_words.size(); ++i) {
-    text += formatted(i == 0 ? "%16.16lX" : " %16.16lX",
-                      static_cast<unsigned long>(frame.parameter_words[i]));
+    block.format(i == 0 ? "%16.16lX" : " %16.16lX",
+                 static_cast<unsigned long>(frame.parameter_words[i]));
   }
-  text += "\n\n";
-  return text;
+  block.add("\n\n");
+  block.add_to(out);
 }
 
-std::string registers(const platform::Fault& fault) {
-  std::string text = formatted("Registers at the exception (%s, address %16.16lX):\n",
-                               fault.signal_name, static_cast<unsigned long>(fault.address));
+void add_registers(TextBuffer& out, const platform::Fault& fault) {
+  Piece text;
+  text.format("Registers at the exception (%s, address %16.16lX):\n", fault.signal_name,
+              static_cast<unsigned long>(fault.address));
   for (std::size_t i = 0; i < fault.register_count; ++i) {
     const platform::Register& r = fault.registers[i];
-    text += formatted("%-7s%16.16lX", r.name, static_cast<unsigned long>(r.value));
+    text.format("%-7s%16.16lX", r.name, static_cast<unsigned long>(r.value));
     const bool line_full = (i + 1) % registers_per_line == 0 || i + 1 == fault.register_count;
-    text += line_full ? "\n" : "  ";
+    text.add(line_full ? "\n" : "  ");
   }
-  text += '\n';
-  return text;
+  text.add("\n");
+  text.add_to(out);
 }
 
 }  // namespace
@@ -103,15 +142,17 @@ void add_traceback(TextBuffer& out, std::span<const platform::StackFrame> frames
                    const TracebackStyle& style, const platform::Fault* fault) {
   if (style.verbose) {
     out.add(verbose_header);
-    if (fault != nullptr) out.add(registers(*fault));
+    if (fault != nullptr) add_registers(out, *fault);
     const platform::Segments segments = platform::segments();
     for (std::size_t i = 0; i < frames.size(); ++i) {
-      out.add(block(i + 1, frames[i], style.full_source, segments));
+      add_block(out, i + 1, frames[i], style.full_source, segments);
     }
   } else {
-    out.add(formatted("%-19.19s%-10.10s%-19.19s%-12.12s%-19.19s\n", "Image", "PC", "Routine",
-                      "Line", "Source"));
-    for (const platform::StackFrame& frame : frames) out.add(row(frame, style.full_source));
+    Piece header;
+    header.format("%-19.19s%-10.10s%-19.19s%-12.12s%-19.19s\n", "Image", "PC", "Routine", "Line",
+                  "Source");
+    header.add_to(out);
+    for (const platform::StackFrame& frame : frames) add_row(out, frame, style.full_source);
   }
   if (faulted) out.add(walk_fault_note);
 }

@@ -1,6 +1,7 @@
 // The text of a traceback: a header and a row per frame, or in the long
 // form a block per frame (with the processor's registers first for a
-// processor exception), added to the diagnostic's fixed-size buffer.
+// processor exception), added to the diagnostic's fixed-size buffer. No
+// memory from the heap.
 #pragma once
 
 #include <cstddef>

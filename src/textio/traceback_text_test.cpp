@@ -21,7 +21,7 @@ platform::StackFrame sample_frame() {
   platform::StackFrame frame;
   frame.image = "mapmerge";
   frame.pc = 0x1A2B;
-  frame.routine = "read_measurement_file";
+  frame.routine.assign("read_measurement_file");
   frame.line = 21;
   frame.source_path = "/src/datafiles/measurement_file.cpp";
   frame.address = 0x5555'0000'1A2B;

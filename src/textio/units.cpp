@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/ascii.h"
-#include "textio/diagnostics.h"
+#include "textio/failure.h"
 #include "textio/line_writes.h"
 #include "textio/message_code.h"
 #include "textio/runtime.h"
@@ -25,11 +25,17 @@ constexpr std::array<int, 4> known_units = {console_output_unit, console_input_u
 
 std::array<Connection, known_units.size()> table;
 
-// The thread that uses the units: the dialog thread.
+// The thread that uses the units, the dialog thread: the one that made
+// the first connection.
 std::atomic<std::thread::id> units_thread;
 
+void note_units_thread() {
+  if (units_thread.load(std::memory_order_relaxed) == std::thread::id()) {
+    units_thread = std::this_thread::get_id();
+  }
+}
+
 Connection& slot(int unit) {
-  units_thread = std::this_thread::get_id();
   for (std::size_t i = 0; i < known_units.size(); ++i) {
     if (known_units[i] == unit) {
       table[i].unit = unit;
@@ -94,6 +100,14 @@ MessageCode open_failure_message(const FileError& error, bool& show_system_text)
       show_system_text = true;
       return msg::open_failure;
   }
+}
+
+// Closes a connection's file and marks it disconnected. The file object
+// and the record buffer stay, closed, until the connection is next made or
+// forgotten: giving memory back would take the heap's lock.
+FileError close_keeping_memory(Connection& c) {
+  c.connected = false;
+  return c.file->close();
 }
 
 void forget(Connection& c) {
@@ -216,6 +230,7 @@ int Status::resolve() const {
 }
 
 void connect_unit(int unit, std::string_view name, Status status, Use use, NameForm form) {
+  note_units_thread();
   Connection& c = slot(unit);
   // The one place where a name leaves its field, and the one place where it
   // is resolved: the location serves the connected name, the same-file rule
@@ -268,6 +283,7 @@ void disconnect_unit(int unit) {
 Connection& connection_for_io(int unit) {
   Connection& c = slot(unit);
   if (c.connected) return c;
+  note_units_thread();
   if (unit != console_output_unit && unit != console_input_unit) {
     // Every file unit of this program is connected before its first
     // statement; reaching here is a fault of the program itself.
@@ -321,10 +337,17 @@ platform::ReadResult device_read(Connection& c, std::span<char> into) {
   return c.file->read(into);
 }
 
-void disconnect_all_files() {
+[[gnu::noinline]] Failure close_all_files() {
   for (Connection& c : table) {
-    if (c.connected && c.device == Device::file) disconnect_unit(c.unit);
+    if (!c.connected || c.device != Device::file) continue;
+    const FileError error = close_keeping_memory(c);
+    if (error) {
+      c.saved_error = error;
+      return Failure{msg::close_error, &c,
+                     reinterpret_cast<std::uintptr_t>(__builtin_return_address(0))};
+    }
   }
+  return Failure{};
 }
 
 void end_file_use(bool close_files) {
@@ -333,18 +356,15 @@ void end_file_use(bool close_files) {
   stop_line_writes(on_units_thread);
   if (!close_files || !on_units_thread) return;
   for (Connection& c : table) {
-    if (c.connected && c.device == Device::file && c.file) {
-      (void)c.file->close();
-      c.file.reset();
-      c.connected = false;
-    }
+    if (c.connected && c.device == Device::file) (void)close_keeping_memory(c);
   }
 }
 
 void reset_units() {
   allow_line_writes();
+  units_thread = std::thread::id();
   for (Connection& c : table) {
-    if (c.file) (void)c.file->close();
+    if (c.connected && c.device == Device::file) (void)c.file->close();
     forget(c);
   }
 }

@@ -11,6 +11,7 @@
 
 #include "platform/file_system.h"
 #include "textio/connection.h"
+#include "textio/failure.h"
 
 namespace textio {
 
@@ -91,17 +92,22 @@ Connection& connection_for_io(int unit);
 platform::FileError device_write_line(Connection& connection, std::string_view line);
 platform::ReadResult device_read(Connection& connection, std::span<char> into);
 
-// The exit step's part, on the dialog thread: disconnects every unit still
-// connected to a file; a failure ends the run with its diagnostic.
-void disconnect_all_files();
+// The exit step's part, on the thread that uses the units: closes every
+// unit still connected to a file, keeping its file, up to the first one
+// that fails to close, whose failure (28) comes back; the units after it
+// stay connected. Takes no memory from the heap and gives none back (the
+// end of a run after a processor exception inside the allocator runs it
+// too): the connections keep their buffers until the process ends.
+[[nodiscard]] Failure close_all_files();
 
 // The exit step's part when the window is closed, on any thread. No line
 // write starts after this, and one in progress on another thread is waited
 // for, a short while at most (a pipe nobody reads may never take it). Then,
-// when `close_files` is set and on the thread that uses the units, every file
-// still connected is closed, failures ignored; on another thread the files are left to the end of
-// the process, which closes them and releases their locks, so that the connection table stays the
-// dialog thread's alone.
+// when `close_files` is set and on the thread that uses the units, every
+// file still connected is closed, failures ignored; on another thread the
+// files are left to the end of the process, which closes them and releases
+// their locks, so that the connection table stays the units thread's alone.
+// No memory from the heap.
 void end_file_use(bool close_files);
 
 // Forgets every connection (a new runtime was installed).

@@ -3,6 +3,8 @@
 // file through unit 8 and then faults on purpose in the way its argument
 // names. The end-to-end tests run it to see what the operator would see.
 #include <fenv.h>
+#include <malloc.h>
+#include <stdio.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -23,10 +25,10 @@
 #include "platform/terminal_window.h"
 #include "platform/traceback.h"
 #include "platform/window_thread.h"
-#include "textio/diagnostics.h"
 #include "textio/end_of_run.h"
 #include "textio/free_writer.h"
 #include "textio/runtime.h"
+#include "textio/startup_checks.h"
 #include "textio/units.h"
 
 namespace {
@@ -100,6 +102,10 @@ class FaultingFiles final : public platform::FileSystem {
   platform::FolderListing list_folder(std::string_view name) override {
     return host_.list_folder(name);
   }
+  platform::FileError append_to_host_path(std::string_view path,
+                                          std::span<const std::string_view> pieces) override {
+    return host_.append_to_host_path(path, pieces);
+  }
 
   static inline bool armed = false;
 
@@ -125,9 +131,31 @@ class FaultingFiles final : public platform::FileSystem {
   platform::FileSystem& host_;
 };
 
-std::unique_ptr<char[]> faulting_buffer_source(std::size_t) {
+char* faulting_memory_source(std::size_t) {
   write_through_null();
   return nullptr;
+}
+
+// A fault while the allocator's lock is held, as a fault inside the
+// allocator on a damaged heap comes: malloc_stats() holds the lock of each
+// arena while it writes that arena's report to stderr, and a stream whose
+// write faults makes the fault come right then. The program has one arena
+// (start_dialog_thread asks for one), so that every allocation of every
+// thread would wait for that lock for good. A sanitizer's allocator reports
+// elsewhere and holds no such lock: there the fault comes after the report.
+FAULTING ssize_t fault_while_reporting(void*, const char*, std::size_t) {
+  *null_pointer = 5;
+  return 0;
+}
+
+FAULTING void fault_holding_the_heap_lock() {
+  cookie_io_functions_t faulting{nullptr, fault_while_reporting, nullptr, nullptr};
+  std::FILE* report = ::fopencookie(nullptr, "w", faulting);
+  if (report == nullptr) return;
+  std::setvbuf(report, nullptr, _IONBF, 0);
+  stderr = report;
+  ::malloc_stats();
+  write_through_null();
 }
 
 void fault_in_walk(std::size_t frame_index) {
@@ -136,7 +164,8 @@ void fault_in_walk(std::size_t frame_index) {
 
 struct Mode {
   std::string_view name;
-  void (*prepare)();
+  // Changes the runtime before the run starts.
+  void (*prepare)(textio::Runtime& runtime);
   void (*fault)();
 };
 
@@ -148,10 +177,15 @@ const Mode modes[] = {
     {"trap", nullptr, [] { execute_trap(); }},
     {"bus-error", nullptr, [] { result_sink = touch_past_end_of_file(); }},
     {"other-thread", nullptr, [] { fault_on_other_thread(); }},
-    {"fault-in-diagnostic", [] { textio::set_diagnostic_buffer_source(faulting_buffer_source); },
+    {"fault-in-diagnostic",
+     [](textio::Runtime& runtime) {
+       runtime.diagnostic_memory = {faulting_memory_source, nullptr};
+     },
      [] { write_through_null(); }},
-    {"fault-in-walk", [] { platform::set_walk_hook(fault_in_walk); }, [] { write_through_null(); }},
-    {"fault-in-write", [] { FaultingFiles::armed = true; }, nullptr},
+    {"fault-in-walk", [](textio::Runtime& runtime) { runtime.walk_hook = fault_in_walk; },
+     [] { write_through_null(); }},
+    {"fault-in-write", [](textio::Runtime&) { FaultingFiles::armed = true; }, nullptr},
+    {"fault-holding-heap-lock", nullptr, [] { fault_holding_the_heap_lock(); }},
 };
 
 const Mode* chosen = nullptr;
@@ -175,9 +209,7 @@ void write_then_fault() {
 }
 
 [[gnu::noinline]] void run_fault_thread() {
-  textio::watch_dialog_thread(run_fault_thread);
   textio::run_startup_checks();
-  if (chosen->prepare != nullptr) chosen->prepare();
   write_then_fault();
   // Reached only when the fault did not happen.
   textio::normal_stop();
@@ -201,8 +233,9 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   platform::block_window_signals();
   static platform::TerminalWindow window(0, 1, environment);
-  textio::install_runtime({&window, &files, &environment, "fault_program"});
-  std::thread dialog_thread(run_fault_thread);
-  dialog_thread.detach();
+  textio::Runtime runtime{&window, &files, &environment, "fault_program"};
+  if (chosen->prepare != nullptr) chosen->prepare(runtime);
+  textio::start_run(runtime);
+  platform::start_dialog_thread(run_fault_thread, textio::end_run_after_fault);
   platform::run_window_thread(window);
 }

@@ -1,0 +1,190 @@
+#include "textio/diagnostic.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "platform/memory_pages.h"
+#include "textio/message_catalog.h"
+#include "textio/runtime.h"
+
+namespace textio {
+namespace {
+
+constexpr std::string_view box_caption = "Tixo run-time error ";
+
+// The whole diagnostic text, line and traceback, stays within this size.
+constexpr std::size_t diagnostic_buffer_size = 16384;
+// The system's own text for an error is shown up to this size.
+constexpr std::size_t longest_system_text = 1024;
+
+std::string_view severity_prefix(MessageCode code) {
+  switch (code.severity()) {
+    case 0:
+      return "tixo";
+    case 1:
+      return "tixo: info";
+    case 2:
+      return "tixo: error";
+    default:
+      return "tixo: severe";
+  }
+}
+
+// Writes what fits of the pieces and counts the size of the whole.
+class LineWriter {
+ public:
+  LineWriter(char* out, std::size_t capacity) : out_(out), capacity_(capacity) {}
+  void put(std::string_view piece) {
+    if (size_ < capacity_) {
+      std::memcpy(out_ + size_, piece.data(), std::min(piece.size(), capacity_ - size_));
+    }
+    size_ += piece.size();
+  }
+  void put(int number) {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    put(std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  char* out_;
+  std::size_t capacity_;
+  std::size_t size_ = 0;
+};
+
+// The memory of a diagnostic: the runtime's source, or the host's pages.
+MemorySource memory_source() {
+  const MemorySource source = runtime().diagnostic_memory;
+  if (source.acquire != nullptr) return source;
+  return {platform::map_pages, platform::unmap_pages};
+}
+
+// Memory of one size from the source, given back when it goes.
+class DiagnosticMemory {
+ public:
+  explicit DiagnosticMemory(std::size_t size)
+      : source_(memory_source()), size_(size), bytes_(source_.acquire(size)) {}
+  ~DiagnosticMemory() {
+    if (bytes_ != nullptr && source_.release != nullptr) source_.release(bytes_, size_);
+  }
+  DiagnosticMemory(const DiagnosticMemory&) = delete;
+  DiagnosticMemory& operator=(const DiagnosticMemory&) = delete;
+  char* bytes() const { return bytes_; }
+
+ private:
+  MemorySource source_;
+  std::size_t size_;
+  char* bytes_;
+};
+
+// Appends the text to the diagnostic log, every LF written as CR LF, in one
+// go. A log that cannot be opened or written is passed over.
+void append_to_log(std::string_view log_path, std::string_view text) {
+  // The text in pieces: each line, then CR LF for its LF. A diagnostic has
+  // far fewer lines than this; the rest of a longer one goes in another go.
+  std::array<std::string_view, 512> pieces;
+  std::size_t count = 0;
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    pieces[count++] = text.substr(0, lf);
+    if (lf == std::string_view::npos) break;
+    pieces[count++] = "\r\n";
+    text.remove_prefix(lf + 1);
+    if (count + 2 > pieces.size()) {
+      (void)files().append_to_host_path(log_path, std::span(pieces.data(), count));
+      count = 0;
+    }
+  }
+  (void)files().append_to_host_path(log_path, std::span(pieces.data(), count));
+}
+
+// Shows the text in the log and the box.
+void deliver(std::string_view text) {
+  if (const std::optional<std::string_view> log = environment().find("TIXO_DIAGNOSTIC_LOG_FILE")) {
+    append_to_log(*log, text);
+  }
+  if (!environment_flag("TIXO_DISABLE_DIAGNOSTIC_DISPLAY")) {
+    window().show_ok_box(box_caption, platform::BoxIcon::error, text);
+  }
+}
+
+// The system's own text for the connection's saved error, in a box of its
+// own; the error is cleared once shown.
+void show_system_error(Connection& connection) {
+  constexpr std::string_view prefix = "tixo: ";
+  platform::FileError::TextRoom room;
+  const std::string_view system_text =
+      connection.saved_error.text(room).substr(0, longest_system_text);
+  char text[prefix.size() + longest_system_text];
+  std::memcpy(text, prefix.data(), prefix.size());
+  std::memcpy(text + prefix.size(), system_text.data(), system_text.size());
+  connection.saved_error = {};
+  window().show_ok_box(box_caption, platform::BoxIcon::error,
+                       std::string_view(text, prefix.size() + system_text.size()));
+}
+
+}  // namespace
+
+std::size_t compose_diagnostic_line(MessageCode code, const Connection* connection, char* out,
+                                    std::size_t capacity) {
+  LineWriter line(out, capacity);
+  line.put(severity_prefix(code));
+  line.put(" (");
+  line.put(code.number());
+  line.put("): ");
+  const std::string_view text = message_template(code);
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '%' || connection == nullptr) continue;
+    if (text[i + 1] != 'd' && text[i + 1] != 's') continue;
+    line.put(text.substr(plain, i - plain));
+    if (text[i + 1] == 'd') {
+      line.put(connection->unit);
+    } else {
+      line.put(connection->name);
+    }
+    plain = i + 2;
+    ++i;
+  }
+  line.put(text.substr(plain));
+  return line.size();
+}
+
+std::string diagnostic_line(MessageCode code, const Connection* connection) {
+  std::string line(compose_diagnostic_line(code, connection, nullptr, 0), '\0');
+  compose_diagnostic_line(code, connection, line.data(), line.size());
+  return line;
+}
+
+void show_diagnostic(MessageCode code, Connection* connection, const TracebackOrigin& origin) {
+  if (connection != nullptr && connection->saved_error) show_system_error(*connection);
+
+  const std::size_t line_size = compose_diagnostic_line(code, connection, nullptr, 0);
+  // The buffer lives while the text is composed and shown.
+  if (DiagnosticMemory buffer(diagnostic_buffer_size);
+      buffer.bytes() != nullptr && line_size <= diagnostic_buffer_size) {
+    compose_diagnostic_line(code, connection, buffer.bytes(), diagnostic_buffer_size);
+    TextBuffer text(buffer.bytes(), diagnostic_buffer_size, line_size);
+    if (code.severity() == 3 && !environment_flag("TIXO_DISABLE_STACK_TRACE")) {
+      add_traceback_from(text, origin);
+    }
+    deliver(text.text());
+    return;
+  }
+  // No room for a traceback: the line alone, in a buffer of its size.
+  if (DiagnosticMemory buffer(line_size); buffer.bytes() != nullptr) {
+    compose_diagnostic_line(code, connection, buffer.bytes(), line_size);
+    deliver(std::string_view(buffer.bytes(), line_size));
+    return;
+  }
+  char number[16];
+  const std::to_chars_result end = std::to_chars(number, number + sizeof number, code.number());
+  deliver(std::string_view(number, static_cast<std::size_t>(end.ptr - number)));
+}
+
+}  // namespace textio

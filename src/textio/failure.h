@@ -1,0 +1,32 @@
+// How a failure leaves the lower files of the text I/O layer: it is raised
+// with its message code (and the connection, for a failure of a unit), and
+// the sink the runtime was given takes it. For a run of the program the sink
+// is the end of the run (end_of_run.h), which shows the diagnostic; a check
+// of files takes each failure back instead and goes on. No file of this
+// layer calls up into the one that ends the run.
+#pragma once
+
+#include <cstdint>
+
+#include "textio/connection.h"
+#include "textio/message_code.h"
+
+namespace textio {
+
+struct Failure {
+  MessageCode code;
+  // The connection of the unit concerned, for its unit number, its name and
+  // its saved system error; null when no unit is concerned.
+  Connection* connection = nullptr;
+  // The return address into the routine that raised the failure: the
+  // traceback starts at that routine's frame.
+  std::uintptr_t raised_at = 0;
+};
+
+// Takes a raised failure. It must not return: it ends the run, or throws.
+using FailureSink = void (*)(const Failure& failure);
+
+// Raises a failure: hands it to the runtime's sink, which does not return.
+[[noreturn]] void abort_with_diagnostic(MessageCode code, Connection* connection = nullptr);
+
+}  // namespace textio
