@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,9 @@ namespace platform {
 // the window hands a longer typed line on in parts of this size, and record
 // input takes no longer record, so that endless input without a line feed
 // (a device of zeros) takes bounded memory. The longest line the tool itself
-// writes is under a kilobyte, and one of 64 text values of the longest kind
-// about 131 KB: 16 MiB is far beyond any real line.
-inline constexpr std::size_t longest_line = std::size_t{16} << 20;
+// writes is under a kilobyte (64 values), and one of 64 text values of the
+// longest kind about 131 KB: 16 MiB is far beyond any real line.
+inline constexpr std::uint32_t longest_line = std::uint32_t{16} << 20;
 
 enum class BoxIcon { error, warning };
 

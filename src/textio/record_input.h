@@ -5,19 +5,19 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/text_window.h"
 #include "textio/connection.h"
 #include "textio/message_code.h"
 
 namespace textio {
 
 // The largest record buffer: a line that does not fit ends with "input
-// record too long" (22). The longest line the tool itself writes is under a
-// kilobyte (64 values), and one of 64 text values of the longest kind is
-// about 131 KB; 16 MiB is far beyond any real line, yet a file that is one
-// endless line (a device of zeros, a damaged file) costs at most about
-// 24 MiB while the buffer grows, instead of memory until the process is
-// killed.
-inline constexpr std::uint32_t max_record_buffer = 16u << 20;
+// record too long" (22). It is the longest line the program holds at once
+// (platform::longest_line), so that a typed line too long for the window
+// ends the run the same way; a file that is one endless line (a device of
+// zeros, a damaged file) costs at most about 24 MiB while the buffer grows,
+// instead of memory until the process is killed.
+inline constexpr std::uint32_t max_record_buffer = platform::longest_line;
 
 // Makes the next record of the connection current. Returns 0, or the
 // message of the failure: end of file, a failed read (its system error saved
