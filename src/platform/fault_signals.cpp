@@ -39,6 +39,9 @@ thread_local sigjmp_buf* armed_guard = nullptr;
 // no memory.
 sigjmp_buf landing;
 Fault recorded;
+// Set while the handler captures the frames of a fault: a fault then ends
+// the capture.
+std::atomic<bool> capturing{false};
 
 constexpr int watched_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
@@ -173,6 +176,12 @@ void on_fault(int signal_number, siginfo_t* info, void* raw_context) {
   if (!watching.load() || !pthread_equal(pthread_self(), watched_thread.load())) {
     give_up(signal_number, "outside the dialog thread");
   }
+  // A fault while the handler captured the frames: the frames found so far
+  // stand, and the thread goes to its landing point all the same.
+  if (capturing.exchange(false)) {
+    recorded.stack.faulted = true;
+    siglongjmp(landing, 1);
+  }
   if (handling.exchange(true)) {
     give_up(signal_number, "while a diagnostic was being composed");
   }
@@ -190,7 +199,9 @@ void on_fault(int signal_number, siginfo_t* info, void* raw_context) {
   from_the_fault.limit = max_walk_frames;
   from_the_fault.start_address = recorded.pc;
   from_the_fault.start_stack_pointer = recorded.stack_pointer;
-  recorded.stack = capture_stack(from_the_fault);
+  capturing = true;
+  capture_stack_unguarded(from_the_fault, recorded.stack);
+  capturing = false;
   // Leaves signal context: the watched thread goes on at its landing point,
   // with the signal mask it had there.
   siglongjmp(landing, 1);

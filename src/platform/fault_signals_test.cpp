@@ -118,6 +118,37 @@ TEST(RunWatched, AFaultReachesTheSinkOutsideTheHandlerWithItsFrames) {
   EXPECT_EQ(walk.frames().back().routine.view(), "watched_routine");
 }
 
+#if defined(__x86_64__)
+// Faults with unwind information that sends the unwinder to an address it
+// cannot read: the handler's capture of the frames faults in turn.
+[[gnu::noinline]] void fault_with_broken_unwind_information() {
+  asm volatile(
+      ".cfi_remember_state\n"
+      "movq $16, %%rbx\n"
+      ".cfi_def_cfa %%rbx, 16\n"
+      "movq $0, 0\n"
+      ".cfi_restore_state\n" ::
+          : "rbx", "memory");
+}
+
+TEST(RunWatched, AFaultWhileTheFramesAreCapturedEndsTheCaptureNotTheThread) {
+  landed = Landed{};
+  std::thread watched([] {
+    try {
+      run_watched(fault_with_broken_unwind_information, record_landing);
+    } catch (const LeftTheSink&) {
+    }
+  });
+  watched.join();
+  EXPECT_FALSE(landed.handler_context);
+  EXPECT_EQ(landed.fault.kind, FaultKind::access_violation);
+  const CapturedStack& stack = landed.fault.stack;
+  EXPECT_TRUE(stack.faulted);
+  ASSERT_EQ(stack.kept, 1u);
+  EXPECT_EQ(stack.frames[0].lookup_pc, landed.fault.pc);
+}
+#endif
+
 TEST(Segments, AddressWidthOfThisProcess) {
   EXPECT_EQ(segments().address_bits, static_cast<int>(sizeof(void*) * 8));
 }

@@ -243,18 +243,35 @@ void RoutineName::assign(std::string_view name) {
   std::memcpy(bytes_.data(), name.data(), size_);
 }
 
-[[gnu::noinline]] CapturedStack capture_stack(const WalkOptions& options) {
-  CapturedStack stack;
+namespace {
+
+Capture capture_from(const WalkOptions& options, std::uintptr_t start_ip, CapturedStack& stack) {
+  stack = CapturedStack{};
   Capture capture;
   capture.options = &options;
-  capture.start_ip = options.start_address != 0
-                         ? options.start_address
-                         : reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+  capture.start_ip = start_ip;
   capture.frame_limit = outermost_frame_limit;
   capture.limit = std::min(options.limit, max_walk_frames);
   capture.stack = &stack;
+  return capture;
+}
+
+}  // namespace
+
+[[gnu::noinline]] CapturedStack capture_stack(const WalkOptions& options) {
+  CapturedStack stack;
+  Capture capture = capture_from(
+      options,
+      options.start_address != 0 ? options.start_address
+                                 : reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)),
+      stack);
   if (!run_guarded(capture_body, &capture)) stack.faulted = true;
   return stack;
+}
+
+void capture_stack_unguarded(const WalkOptions& options, CapturedStack& stack) {
+  Capture capture = capture_from(options, options.start_address, stack);
+  capture_body(&capture);
 }
 
 void look_up_frames(const CapturedStack& stack, const WalkOptions& options, StackWalk& walk) {

@@ -63,6 +63,13 @@ struct WalkOptions {
 // are kept.
 [[nodiscard]] CapturedStack capture_stack(const WalkOptions& options);
 
+// The same from a start address, into `stack` as it goes, without a guard of
+// its own: for the handler of a processor exception, which takes a fault
+// during the capture itself (the frames found so far stay in `stack`). A
+// guard would need a jump point set on the signal stack, which a
+// sanitizer's bookkeeping of jump points does not expect.
+void capture_stack_unguarded(const WalkOptions& options, CapturedStack& stack);
+
 // A routine name, demangled and without its parameters and qualifiers.
 class RoutineName {
  public:
