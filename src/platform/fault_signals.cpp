@@ -42,6 +42,8 @@ Fault recorded;
 // Set while the handler captures the frames of a fault: a fault then ends
 // the capture.
 std::atomic<bool> capturing{false};
+// Set once a fault has been recorded.
+std::atomic<bool> recorded_once{false};
 
 constexpr int watched_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
@@ -189,6 +191,7 @@ void on_fault(int signal_number, siginfo_t* info, void* raw_context) {
   // (the allocator's, the window's) that nothing in this handler may wait
   // for. The diagnostic is made once the thread has left the handler.
   const auto& context = *static_cast<const ucontext_t*>(raw_context);
+  recorded_once = true;
   recorded.kind = kind_of(signal_number, *info, context);
   recorded.signal_name = name_of(signal_number);
   recorded.pc = fault_pc(context);
@@ -281,6 +284,10 @@ void end_process_on_fault() {
 
 bool fault_being_handled() {
   return handling.load();
+}
+
+bool fault_recorded() {
+  return recorded_once.load();
 }
 
 bool run_guarded(void (*body)(void* data), void* data) {

@@ -65,6 +65,11 @@ void end_process_on_fault();
 // Whether a fault is being handled, or faults end the process.
 bool fault_being_handled();
 
+// Whether a processor exception has been recorded on the watched thread:
+// from then on the heap may be unusable, its lock held for good by the code
+// the fault broke off.
+bool fault_recorded();
+
 // Runs `body` so that a processor exception inside it, on this thread,
 // returns false here instead of being handled (the stack walk uses it).
 // Returns true when the body ran to its end.

@@ -8,6 +8,7 @@
 
 #include "platform/ascii.h"
 #include "platform/code_page.h"
+#include "platform/fault_signals.h"
 
 namespace platform {
 namespace {
@@ -52,39 +53,62 @@ void put_printable_ascii(std::string_view text, std::string_view replacement, Te
   out.put(text.substr(start));
 }
 
-// Converts with the converter, or keeps printable ASCII when iconv did not
-// know the sets.
-void convert_or_keep_ascii(const LossyConverter& converter, std::string_view text,
-                           std::string_view replacement, TextSink& out) {
-  if (converter.ok()) {
-    converter.convert(text, out);
-  } else {
-    put_printable_ascii(text, replacement, out);
-  }
-}
-
-// Hands every piece on through a second conversion. Each piece that iconv
-// gives is whole characters, so no character is split between two.
-class Through final : public TextSink {
- public:
-  Through(const LossyConverter& converter, std::string_view replacement, TextSink& out)
-      : converter_(converter), replacement_(replacement), out_(out) {}
-  void put(std::string_view bytes) override {
-    convert_or_keep_ascii(converter_, bytes, replacement_, out_);
-  }
-
- private:
-  const LossyConverter& converter_;
-  std::string_view replacement_;
-  TextSink& out_;
-};
-
 struct StringSink final : TextSink {
   void put(std::string_view bytes) override { text.append(bytes); }
   std::string text;
 };
 
+bool is_ascii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+bool is_cp932_or_utf8(const char* set) {
+  return set != nullptr && (std::strcmp(set, "CP932") == 0 || std::strcmp(set, "UTF-8") == 0);
+}
+
 }  // namespace
+
+TerminalCharset::Converter::Converter(const char* from, const char* to,
+                                      std::string_view replacement)
+    : from_(from),
+      to_(to),
+      replacement_(replacement),
+      ascii_as_it_is_(is_cp932_or_utf8(from) && is_cp932_or_utf8(to)) {}
+
+const LossyConverter* TerminalCharset::Converter::get() const {
+  if (!opened_) {
+    // Opening takes memory from the heap, whose lock a processor exception
+    // may have left held.
+    if (fault_recorded()) return nullptr;
+    opened_.emplace(from_, to_, replacement_);
+  }
+  return opened_->ok() ? &*opened_ : nullptr;
+}
+
+void TerminalCharset::Converter::convert(std::string_view text, TextSink& out) const {
+  if (ascii_as_it_is_ && is_ascii(text)) {
+    out.put(text);
+  } else if (const LossyConverter* converter = get()) {
+    converter->convert(text, out);
+  } else {
+    put_printable_ascii(text, replacement_, out);
+  }
+}
+
+// Each piece that a converter gives is whole characters, so no character is
+// split between two.
+class TerminalCharset::Through final : public TextSink {
+ public:
+  Through(const Converter& converter, TextSink& out) : converter_(converter), out_(out) {}
+  void put(std::string_view bytes) override { converter_.convert(bytes, out_); }
+
+ private:
+  const Converter& converter_;
+  TextSink& out_;
+};
 
 std::string choose_terminal_charset(const char* codeset) {
   if (codeset == nullptr || *codeset == '\0') return "UTF-8";
@@ -115,28 +139,30 @@ std::string locale_terminal_charset(const Environment& env) {
   return choose_terminal_charset(nl_langinfo(CODESET));
 }
 
-TerminalCharset::TerminalCharset(std::string charset)
+TerminalCharset::TerminalCharset(std::string charset, bool open_now)
     : name_(std::move(charset)),
       utf8_(name_ == "UTF-8"),
       cp932_to_utf8_("CP932", "UTF-8", utf8_ ? kUtf8Replacement : "?"),
       utf8_to_cp932_("UTF-8", "CP932", "?"),
-      // Needed only when the terminal's set is another one.
-      utf8_to_terminal_("UTF-8", utf8_ ? nullptr : name_.c_str(), "?"),
-      terminal_to_utf8_(utf8_ ? nullptr : name_.c_str(), "UTF-8", "?") {}
+      utf8_to_terminal_("UTF-8", name_.c_str(), "?"),
+      terminal_to_utf8_(name_.c_str(), "UTF-8", "?") {
+  if (!open_now) return;
+  for (const Converter* converter : {&cp932_to_utf8_, &utf8_to_cp932_}) (void)converter->get();
+  if (utf8_) return;
+  for (const Converter* converter : {&utf8_to_terminal_, &terminal_to_utf8_})
+    (void)converter->get();
+}
 
 void TerminalCharset::show_cp932(std::string_view cp932, TextSink& out) const {
   std::lock_guard lock(converting_);
   const std::string_view replacement = utf8_ ? kUtf8Replacement : "?";
-  Through to_terminal(utf8_to_terminal_, "?", out);
+  Through to_terminal(utf8_to_terminal_, out);
   TextSink& utf8_out = utf8_ ? out : to_terminal;
   // Control bytes never belong to a double-byte character (second bytes are
   // 0x40 and up), so the text is cut at them and each piece converted alone.
   std::size_t start = 0;
   const auto convert_piece = [&](std::size_t end) {
-    if (end > start) {
-      convert_or_keep_ascii(cp932_to_utf8_, cp932.substr(start, end - start), replacement,
-                            utf8_out);
-    }
+    if (end > start) cp932_to_utf8_.convert(cp932.substr(start, end - start), utf8_out);
   };
   for (std::size_t i = 0; i < cp932.size(); ++i) {
     if (!is_control_byte(cp932[i])) continue;
@@ -152,29 +178,30 @@ void TerminalCharset::typed_to_cp932(std::string_view bytes, TextSink& out) cons
   std::lock_guard lock(converting_);
   // Through UTF-8, so that a character code page 932 lacks becomes one "?"
   // whatever the number of its bytes.
-  Through to_cp932(utf8_to_cp932_, "?", out);
+  Through to_cp932(utf8_to_cp932_, out);
   if (utf8_) {
     to_cp932.put(bytes);
   } else {
-    convert_or_keep_ascii(terminal_to_utf8_, bytes, "?", to_cp932);
+    terminal_to_utf8_.convert(bytes, to_cp932);
   }
 }
 
 void TerminalCharset::TypedLine::convert(std::string_view bytes, bool last) {
   // Through UTF-8, as typed_to_cp932 does; only the first conversion can
   // meet a character cut between two parts.
-  Through to_cp932(charset_.utf8_to_cp932_, "?", out_);
-  const LossyConverter& first =
-      charset_.utf8_ ? charset_.utf8_to_cp932_ : charset_.terminal_to_utf8_;
+  Through to_cp932(charset_.utf8_to_cp932_, out_);
+  const Converter& first = charset_.utf8_ ? charset_.utf8_to_cp932_ : charset_.terminal_to_utf8_;
   TextSink& first_out = charset_.utf8_ ? out_ : to_cp932;
-  if (!first.ok()) {
-    put_printable_ascii(bytes, "?", first_out);
+  const LossyConverter* converter = is_ascii(bytes) ? nullptr : first.get();
+  if (converter == nullptr) {
+    first.convert(bytes, first_out);
+    held_size_ = 0;
     return;
   }
-  const std::size_t left = first.convert_part(bytes, last, first_out);
+  const std::size_t left = converter->convert_part(bytes, last, first_out);
   if (left > sizeof held_) {
     // Longer than any character: no character of this set, then.
-    first.convert_part(bytes.substr(bytes.size() - left), true, first_out);
+    converter->convert_part(bytes.substr(bytes.size() - left), true, first_out);
     return;
   }
   std::memmove(held_, bytes.data() + bytes.size() - left, left);
@@ -218,7 +245,7 @@ std::string TerminalCharset::from_utf8(std::string_view utf8) const {
   if (utf8_) return std::string(utf8);
   std::lock_guard lock(converting_);
   StringSink out;
-  convert_or_keep_ascii(utf8_to_terminal_, utf8, "?", out);
+  utf8_to_terminal_.convert(utf8, out);
   return std::move(out.text);
 }
 

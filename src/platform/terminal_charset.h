@@ -5,6 +5,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,10 +34,15 @@ std::string locale_terminal_charset(const Environment& env);
 
 class TerminalCharset {
  public:
-  // `charset` as choose_terminal_charset returns it. Opens the converters
-  // between it and code page 932 once, so that converting takes no memory
-  // from the heap.
-  explicit TerminalCharset(std::string charset);
+  // `charset` as choose_terminal_charset returns it. The converters between
+  // it and code page 932 are opened once: at once with `open_now`, else on
+  // their first use (text that is all ASCII needs none between code page
+  // 932 and UTF-8), so that a run that shows only ASCII does not load them.
+  // Converting takes no memory from the heap once they are open. After a
+  // processor exception (fault_recorded) one that is not open yet is not
+  // opened, since opening takes memory: printable ASCII is kept and every
+  // other byte shown as the replacement.
+  explicit TerminalCharset(std::string charset, bool open_now = false);
   TerminalCharset(const TerminalCharset&) = delete;
   TerminalCharset& operator=(const TerminalCharset&) = delete;
 
@@ -83,18 +89,40 @@ class TerminalCharset {
   std::string from_utf8(std::string_view utf8) const;
 
  private:
+  // A converter, opened on its first use.
+  class Converter {
+   public:
+    Converter(const char* from, const char* to, std::string_view replacement);
+    // Converts, or keeps printable ASCII when iconv does not know the sets or
+    // the converter may not be opened now.
+    void convert(std::string_view text, TextSink& out) const;
+    // As LossyConverter::convert_part; null when it cannot be had.
+    const LossyConverter* get() const;
+    std::string_view replacement() const { return replacement_; }
+
+   private:
+    const char* from_;
+    const char* to_;
+    std::string_view replacement_;
+    // Between code page 932 and UTF-8 an ASCII byte is the same character:
+    // ASCII text needs no converter.
+    bool ascii_as_it_is_;
+    mutable std::optional<LossyConverter> opened_;
+  };
+  // Hands converted text on through a second converter.
+  class Through;
+
   std::string name_;
   bool utf8_;
   // Code page 932 to UTF-8, and UTF-8 to code page 932; between UTF-8 and
   // the terminal's set when that is another one.
-  LossyConverter cp932_to_utf8_;
-  LossyConverter utf8_to_cp932_;
-  LossyConverter utf8_to_terminal_;
-  LossyConverter terminal_to_utf8_;
+  Converter cp932_to_utf8_;
+  Converter utf8_to_cp932_;
+  Converter utf8_to_terminal_;
+  Converter terminal_to_utf8_;
   // A converter does one conversion at a time; lines may be shown from
-  // two threads. Recursive: a typed line's echo is shown while it is
-  // converted.
-  mutable std::recursive_mutex converting_;
+  // two threads.
+  mutable std::mutex converting_;
 };
 
 }  // namespace platform

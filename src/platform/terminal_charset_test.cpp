@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+
+#include "platform/fault_signals.h"
 
 namespace platform {
 namespace {
+
+int* volatile null_pointer = nullptr;
+struct FaultTaken {};
 
 TEST(TerminalCharset, LocaleCodesetOrUtf8) {
   struct Case {
@@ -115,6 +121,25 @@ TEST(TerminalCharset, TypedLineInPartsConvertsAsTheWholeLine) {
       EXPECT_EQ(parts.text, whole) << c.charset << " cut at " << cut;
     }
   }
+}
+
+// After a processor exception the heap may be unusable, and opening a
+// converter takes memory from it: one that is open converts as before, one
+// that is not stays closed and only printable ASCII is kept.
+TEST(TerminalCharset, AfterAFaultOnlyConvertersAlreadyOpenConvert) {
+  const TerminalCharset opened_before("UTF-8", true);
+  const TerminalCharset not_opened("UTF-8");
+  EXPECT_EQ(not_opened.from_cp932("ab"), "ab");  // ASCII needs no converter
+  std::thread([] {
+    try {
+      run_watched([] { *null_pointer = 1; }, [](const Fault&) { throw FaultTaken{}; });
+    } catch (const FaultTaken&) {
+    }
+  }).join();
+  ASSERT_TRUE(fault_recorded());
+  EXPECT_EQ(opened_before.from_cp932("a\x95\x5C"), "a\xE8\xA1\xA8");
+  EXPECT_EQ(not_opened.from_cp932("a\x95\x5C"), "a\xEF\xBF\xBD\\");  // the lead byte replaced
+  EXPECT_EQ(not_opened.from_cp932("plain"), "plain");
 }
 
 }  // namespace

@@ -102,7 +102,11 @@ TerminalWindow::TerminalWindow(int input_fd, int output_fd, const Environment& e
       output_fd_(output_fd),
       code_page_(ansi_code_page(env)),
       env_(env),
-      charset_(charset ? choose_terminal_charset(charset->c_str()) : locale_terminal_charset(env)),
+      // A Japanese system's end-of-run prompt is Japanese: the converters
+      // are opened now, before a processor exception could keep them from
+      // being opened. Otherwise only text that is not ASCII opens them.
+      charset_(charset ? choose_terminal_charset(charset->c_str()) : locale_terminal_charset(env),
+               code_page_ == 932),
       input_is_terminal_(::isatty(input_fd) == 1),
       output_is_terminal_(::isatty(output_fd) == 1) {}
 
@@ -221,24 +225,46 @@ bool TerminalWindow::prompt_for_answer(std::string_view prompt, std::string_view
   // (end of input, or input that is not a terminal), so that what follows
   // starts on a line of its own and a log of the run shows the answer. The
   // answer is shown as the dialog would take it: through code page 932.
+  //
+  // Each part of the line is converted into `cp932` first and shown after:
+  // a conversion holds the charset's lock, and showing takes the output's.
+  struct Cp932Part final : TextSink {
+    void put(std::string_view bytes) override {
+      // A part converts into no more bytes than it has, with a character
+      // held from the part before: the buffer always takes it.
+      const std::size_t taken = std::min(bytes.size(), sizeof this->bytes - size);
+      std::memcpy(this->bytes + size, bytes.data(), taken);
+      size += taken;
+    }
+    char bytes[sizeof input_ + 16];
+    std::size_t size = 0;
+  };
   struct Echo final : TextSink {
-    Echo(TextSink& answer, TerminalCharset::TypedLine* shown) : answer_(answer), shown_(shown) {}
+    Echo(TerminalWindow& window, TextSink& answer, bool shown)
+        : window_(window), answer_(answer), shown_(shown), line_(window.charset_, part_) {}
     void put(std::string_view bytes) override {
       answer_.put(bytes);
-      if (shown_ != nullptr) shown_->add(bytes);
+      if (shown_) {
+        line_.add(bytes);
+        show_part();
+      }
     }
-    TextSink& answer_;
-    TerminalCharset::TypedLine* shown_;
-  };
-  struct ShowCp932 final : TextSink {
-    explicit ShowCp932(TerminalWindow& window) : window_(window) {}
-    void put(std::string_view cp932) override {
+    void finish() {
+      line_.finish();
+      show_part();
+    }
+    void show_part() {
+      const std::string_view cp932(part_.bytes, part_.size);
+      part_.size = 0;
       window_.write_out([cp932](Output& out) { out.put_cp932(cp932); });
     }
     TerminalWindow& window_;
-  } show(*this);
-  TerminalCharset::TypedLine echoed(charset_, show);
-  Echo echo(answer, input_is_terminal_ ? nullptr : &echoed);
+    TextSink& answer_;
+    bool shown_;
+    Cp932Part part_;
+    TerminalCharset::TypedLine line_;
+  };
+  Echo echo(*this, answer, !input_is_terminal_);
   if (!read_raw_line(echo, longest_line)) {
     write_out([at_end](Output& out) {
       out.put(at_end);
@@ -247,7 +273,7 @@ bool TerminalWindow::prompt_for_answer(std::string_view prompt, std::string_view
     return false;
   }
   if (!input_is_terminal_) {
-    echoed.finish();
+    echo.finish();
     write_out([](Output& out) { out.put("\n"); });
   }
   return true;
