@@ -11,6 +11,7 @@
 #include "platform/default_drive.h"
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
+#include "platform/one_heap.h"
 #include "platform/standard_descriptors.h"
 #include "platform/terminal_window.h"
 #include "platform/window_thread.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
 
   platform::make_missing_default_drive(files, environment, dialog::data_drive,
                                        dialog::data_folder_on_drive());
+  platform::use_one_heap();
   platform::block_window_signals();
   static platform::TerminalWindow window(0, 1, environment);
   textio::start_run({&window, &files, &environment, base_name(argv[0])});

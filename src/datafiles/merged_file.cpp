@@ -18,7 +18,7 @@ void write_record_count(std::int32_t count) {
   write_one_integer(count);
 }
 
-// [[gnu::hot]]: on the path of every merged line (see free_writer.cpp).
+// [[gnu::hot]]: on the path of every merged line (README, "Speed").
 [[gnu::hot]] void write_time_value(std::int32_t time) {
   write_one_integer(time);
 }

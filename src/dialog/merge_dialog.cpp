@@ -85,7 +85,6 @@ void merge_one_file() {
   datafiles::open_measurement_file(view(source_name), textio::NameForm::field);
   datafiles::read_record_count(record_count);
   show_count(record_count);
-  prepare_file_records(record_count);
   for (record_index = 1; record_index <= record_count; ++record_index) {
     datafiles::read_time_value(file_time(record_index));
     datafiles::read_channel_values(file_channels(record_index));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/memory_pages.h"
 #include "textio/failure.h"
 #include "textio/message_code.h"
 
@@ -19,21 +18,6 @@ void check(int subscript, int upper) {
   if (subscript < 1 || subscript > upper) textio::abort_with_diagnostic(textio::msg::array_bounds);
 }
 
-// Has the pages of records first to first + count - 1 (from 0, clipped to
-// the store) made ready for writing in one request: one request is cheaper
-// than a page fault per page.
-template <std::size_t Capacity>
-void prepare_rows(std::int32_t (&times)[Capacity],
-                  std::int32_t (&values)[Capacity][channels_per_record], std::int64_t first,
-                  std::int64_t count) {
-  const std::int64_t begin = std::clamp<std::int64_t>(first, 0, Capacity);
-  const std::int64_t end = std::clamp<std::int64_t>(first + count, begin, Capacity);
-  if (begin == end) return;
-  const auto rows = static_cast<std::size_t>(end - begin);
-  platform::prepare_pages_for_writing(&times[begin], rows * sizeof times[0]);
-  platform::prepare_pages_for_writing(&values[begin], rows * sizeof values[0]);
-}
-
 }  // namespace
 
 std::int32_t& file_time(int record) {
@@ -47,7 +31,7 @@ std::int32_t& file_value(int channel, int record) {
   return file_values[record - 1][channel - 1];
 }
 
-// [[gnu::hot]]: on the path of every merged line (see free_writer.cpp).
+// [[gnu::hot]]: on the path of every merged line (README, "Speed").
 [[gnu::hot]] std::int32_t& merged_time(int record) {
   check(record, merged_capacity);
   return merged_times[record - 1];
@@ -69,13 +53,8 @@ ChannelRow file_channels(int record) {
   return merged_values[record - 1];
 }
 
-void prepare_file_records(std::int32_t record_count) {
-  prepare_rows(file_times, file_values, 0, record_count);
-}
-
 void append_file_records(std::int32_t file_index, std::int32_t record_count,
                          std::int32_t& merged_count) {
-  prepare_rows(merged_times, merged_values, merged_count, record_count);
   for (std::int32_t r = 1; r <= record_count; ++r) {
     // Advanced before the checks: the record that would be number 1001
     // fails at its first channel.

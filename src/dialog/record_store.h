@@ -36,10 +36,6 @@ using ChannelRow = std::span<std::int32_t, channels_per_record>;
 ChannelRow file_channels(int record);
 ChannelRow merged_channels(int record);
 
-// Makes records 1 to record_count of the per-file store (as many of them as
-// it holds) ready for reading into: a speed hint, the store is unchanged.
-void prepare_file_records(std::int32_t record_count);
-
 // Appends records 1 to record_count of the per-file store to the merged
 // store, advancing merged_count, with the time values raised by the shift of
 // the file's position in the cycle (wrapping in 32 bits).

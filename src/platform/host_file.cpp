@@ -62,8 +62,7 @@ class HostFile final : public File {
     return ReadResult{static_cast<std::size_t>(count), FileError{}};
   }
 
-  // [[gnu::hot]]: every line written to a file passes here; kept beside
-  // the writer's other line functions.
+  // [[gnu::hot]]: on the path of every merged line (README, "Speed").
   [[gnu::hot]] FileError write(std::string_view bytes) override {
     while (!bytes.empty()) {
       const ssize_t count = write_request(fd_, bytes.data(), bytes.size());

@@ -2,21 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace platform {
 namespace {
 
-// A hint only: whatever range it is given, aligned or not, empty or not,
-// the memory keeps its contents and stays writable.
-TEST(MemoryPages, PreparingKeepsContents) {
-  std::vector<int> values(50000);
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int>(i);
-  prepare_pages_for_writing(values.data() + 3, 0);
-  prepare_pages_for_writing(values.data() + 3, (values.size() - 7) * sizeof(int));
-  for (std::size_t i = 0; i < values.size(); ++i) ASSERT_EQ(values[i], static_cast<int>(i)) << i;
-  values.back() = -1;
-  EXPECT_EQ(values.back(), -1);
+TEST(MemoryPages, MappedPagesAreZeroedAndWritable) {
+  constexpr std::size_t size = 16384;
+  char* pages = map_pages(size);
+  ASSERT_NE(pages, nullptr);
+  for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(pages[i], 0) << i;
+  pages[0] = 'a';
+  pages[size - 1] = 'z';
+  EXPECT_EQ(pages[0] + pages[size - 1], 'a' + 'z');
+  unmap_pages(pages, size);
+  EXPECT_EQ(map_pages(0), nullptr);
+  unmap_pages(nullptr, 0);  // nothing to give back
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <malloc.h>
-
 #include <cstdlib>
 #include <thread>
 
@@ -32,7 +30,6 @@ void block_window_signals() {
 }
 
 void start_dialog_thread(void (*entry)(), FaultSink on_fault) {
-  mallopt(M_ARENA_MAX, 1);
   std::thread([entry, on_fault] { run_watched(entry, on_fault); }).detach();
 }
 

@@ -15,10 +15,7 @@ namespace platform {
 void block_window_signals();
 
 // Starts the dialog thread, detached: it runs `entry` watched for processor
-// exceptions (run_watched), each of which goes to `on_fault`. Both threads
-// allocate from the one heap that start-up began: a heap of its own for the
-// dialog thread would cost a reservation and fresh pages for a few
-// kilobytes.
+// exceptions (run_watched), each of which goes to `on_fault`.
 void start_dialog_thread(void (*entry)(), FaultSink on_fault);
 
 // Waits for SIGHUP, SIGINT or SIGTERM, then closes the window (after ending

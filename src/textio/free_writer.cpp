@@ -41,10 +41,8 @@ void start_line() {
 }
 
 // [[gnu::hot]] marks the functions every line of a merged file passes
-// through. The compiler gathers them in one place of the program, so that a
-// line runs on one page of code: each write request costs the processor its
-// page translations, and every other page touched per line must be found
-// again.
+// through, so that a line runs on one page of code (README, "Speed";
+// bench/hot_path.sh checks it).
 
 // Hands the line with its terminator to the device in one write; the first
 // line written through a fresh disk connection also ends the file.

@@ -304,7 +304,7 @@ Connection& connection_for_io(int unit) {
   return c;
 }
 
-// [[gnu::hot]]: on the path of every merged line (see free_writer.cpp).
+// [[gnu::hot]]: on the path of every merged line (README, "Speed").
 [[gnu::hot]] FileError device_write_line(Connection& c, std::string_view line) {
   if (c.device == Device::window) {
     // The window shows the line; its terminator belongs to the byte stream.

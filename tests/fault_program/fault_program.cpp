@@ -22,6 +22,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/host_file_system.h"
+#include "platform/one_heap.h"
 #include "platform/terminal_window.h"
 #include "platform/traceback.h"
 #include "platform/window_thread.h"
@@ -140,7 +141,7 @@ char* faulting_memory_source(std::size_t) {
 // allocator on a damaged heap comes: malloc_stats() holds the lock of each
 // arena while it writes that arena's report to stderr, and a stream whose
 // write faults makes the fault come right then. The program has one arena
-// (start_dialog_thread asks for one), so that every allocation of every
+// (use_one_heap, as mapmerge does), so that every allocation of every
 // thread would wait for that lock for good. A sanitizer's allocator reports
 // elsewhere and holds no such lock: there the fault comes after the report.
 FAULTING ssize_t fault_while_reporting(void*, const char*, std::size_t) {
@@ -231,6 +232,7 @@ int main(int argc, char** argv) {
   static platform::HostFileSystem host_files(environment);
   static FaultingFiles files(host_files);
   std::setlocale(LC_CTYPE, "");
+  platform::use_one_heap();
   platform::block_window_signals();
   static platform::TerminalWindow window(0, 1, environment);
   textio::Runtime runtime{&window, &files, &environment, "fault_program"};
