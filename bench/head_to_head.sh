@@ -19,21 +19,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/mapmerge-h2h.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/measure" "$here/measure.c"
 
-# The measurement files as bench/whole_run.sh writes them.
-make_file() { # records seed
-  awk -v records="$1" -v seed="$2" 'BEGIN {
-    state = seed * 7919
-    printf "%6d\r\n", records
-    for (r = 0; r < records; r++) {
-      printf "%8d\r\n", r * 4
-      for (c = 0; c < 64; c++) {
-        state = (state * 16807) % 2147483647
-        v = int(3000 * sin(r / 30 + c / 9 + seed) * cos(c / 13)) + state % 61 - 30
-        printf "%7d%s", v, (c % 8 == 7) ? "\r\n" : ""
-      }
-    }
-  }'
-}
+# make_file RECORDS SEED: one measurement file on standard output.
+. "$here/make_file.sh"
 for shape in $shapes; do
   files=${shape%x*}
   records=${shape#*x}
