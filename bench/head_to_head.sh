@@ -33,24 +33,24 @@ for shape in $shapes; do
   } >"$work/$shape/answers.txt"
 done
 
-specs=("$@")
-run() { # spec shape
+programs=("$@")
+run() { # named shape
   local name=${1%%=*} program=${1#*=}
   TIXO_ACCEPT="$work/$2/answers.txt" TIXO_TYPE="$work/$2/console.txt" \
     TIXO_DISABLE_DIAGNOSTIC_DISPLAY=1 MAPMERGE_DRIVE_D="$work/$2" \
     "$work/measure" -c "$cpu" "$work/$2.$name.times" "$program" </dev/null >/dev/null
 }
 # One run of each to warm the caches, not counted.
-for spec in "${specs[@]}"; do
+for named in "${programs[@]}"; do
   for shape in $shapes; do
-    run "$spec" "$shape"
-    : >"$work/$shape.${spec%%=*}.times"
+    run "$named" "$shape"
+    : >"$work/$shape.${named%%=*}.times"
   done
 done
 for round in $(seq 1 "$rounds"); do
-  for i in $(seq 0 $((${#specs[@]} - 1))); do
-    spec=${specs[$(((i + round) % ${#specs[@]}))]}
-    for shape in $shapes; do run "$spec" "$shape"; done
+  for i in $(seq 0 $((${#programs[@]} - 1))); do
+    named=${programs[$(((i + round) % ${#programs[@]}))]}
+    for shape in $shapes; do run "$named" "$shape"; done
   done
 done
 
@@ -58,13 +58,13 @@ median() { cut -d' ' -f"$2" "$1" | sort -n | awk '{ v[NR] = $1 } END { print v[i
 echo "$rounds rounds on processor $cpu; times are medians, RSS the peak"
 printf '%-7s %-12s %9s %9s %9s\n' shape program "wall ms" "cpu ms" "RSS KB"
 for shape in $shapes; do
-  for spec in "${specs[@]}"; do
-    file=$work/$shape.${spec%%=*}.times
+  for named in "${programs[@]}"; do
+    file=$work/$shape.${named%%=*}.times
     if [ "$(cut -d' ' -f3 "$file" | sort -u)" != 0 ]; then
-      echo "head_to_head: ${spec%%=*} did not end with exit status 0 at $shape" >&2
+      echo "head_to_head: ${named%%=*} did not end with exit status 0 at $shape" >&2
       exit 1
     fi
-    awk -v shape="$shape" -v name="${spec%%=*}" -v wall="$(median "$file" 1)" \
+    awk -v shape="$shape" -v name="${named%%=*}" -v wall="$(median "$file" 1)" \
       -v cpu="$(median "$file" 4)" -v rss="$(cut -d' ' -f2 "$file" | sort -n | tail -n 1)" \
       'BEGIN { printf "%-7s %-12s %9.3f %9.3f %9d\n", shape, name, wall / 1e6, cpu / 1e6, rss }'
   done
