@@ -18,7 +18,8 @@ void write_record_count(std::int32_t count) {
   write_one_integer(count);
 }
 
-// [[gnu::hot]]: on the path of every merged line (README, "Speed").
+// [[gnu::hot]]: on the path of every merged line, which runs on one page of
+// code with the other such functions (README, "Speed").
 [[gnu::hot]] void write_time_value(std::int32_t time) {
   write_one_integer(time);
 }

@@ -31,7 +31,8 @@ std::int32_t& file_value(int channel, int record) {
   return file_values[record - 1][channel - 1];
 }
 
-// [[gnu::hot]]: on the path of every merged line (README, "Speed").
+// [[gnu::hot]]: on the path of every merged line, which runs on one page of
+// code with the other such functions (README, "Speed").
 [[gnu::hot]] std::int32_t& merged_time(int record) {
   check(record, merged_capacity);
   return merged_times[record - 1];

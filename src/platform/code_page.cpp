@@ -91,21 +91,12 @@ class Iconv {
   iconv_t cd_;
 };
 
-bool is_ascii(std::string_view text) {
-  for (const char ch : text) {
-    if (static_cast<unsigned char>(ch) >= 0x80) return false;
-  }
-  return true;
-}
-
 bool is_cp932_or_utf8(const char* set) {
-  return std::strcmp(set, "CP932") == 0 || std::strcmp(set, "UTF-8") == 0;
+  return set != nullptr && (std::strcmp(set, "CP932") == 0 || std::strcmp(set, "UTF-8") == 0);
 }
 
-// Code page 932 and UTF-8 give every ASCII byte, NUL included, the same
-// character, so ASCII text between them needs no converter at all.
 bool same_in_both(std::string_view text, const char* from, const char* to) {
-  return is_cp932_or_utf8(from) && is_cp932_or_utf8(to) && is_ascii(text);
+  return ascii_is_shared(from, to) && is_ascii(text);
 }
 
 std::optional<std::string> convert_strict(std::string_view text, const char* from, const char* to) {
@@ -127,12 +118,6 @@ std::size_t utf8_sequence_length(unsigned char lead) {
   if (lead >= 0xC2) return 2;
   return 1;
 }
-
-// Collects the pieces in one string.
-struct StringSink final : TextSink {
-  void put(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
 
 // The lossy conversion itself: whatever does not convert becomes the
 // replacement, one character (a whole UTF-8 sequence, or one byte of any
@@ -166,6 +151,19 @@ std::size_t convert_lossy_with(iconv_t cd, bool from_utf8, std::string_view text
 }
 
 }  // namespace
+
+bool is_ascii(std::string_view text) {
+  for (const char ch : text) {
+    if (static_cast<unsigned char>(ch) >= 0x80) return false;
+  }
+  return true;
+}
+
+// Code page 932 and UTF-8 give every ASCII byte, NUL included, the same
+// character.
+bool ascii_is_shared(const char* from, const char* to) {
+  return is_cp932_or_utf8(from) && is_cp932_or_utf8(to);
+}
 
 std::optional<std::string> cp932_to_utf8(std::string_view text) {
   return convert_strict(text, "CP932", "UTF-8");

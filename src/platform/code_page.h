@@ -24,6 +24,20 @@ class TextSink {
   ~TextSink() = default;
 };
 
+// Collects the pieces in one string.
+struct StringSink final : TextSink {
+  void put(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+// Whether every byte is ASCII.
+bool is_ascii(std::string_view text);
+
+// Whether an ASCII byte is the same character in both sets: true between
+// code page 932 and UTF-8, so that ASCII text between them needs no
+// converter.
+bool ascii_is_shared(const char* from, const char* to);
+
 // Converts between any two character sets iconv knows. A sequence that
 // cannot be read, and a character the target set lacks, become
 // `replacement` (already in the target set). NUL bytes of the input convert

@@ -42,8 +42,9 @@ Fault recorded;
 // Set while the handler captures the frames of a fault: a fault then ends
 // the capture.
 std::atomic<bool> capturing{false};
-// Set once a fault has been recorded.
+// Set once a fault has been recorded, with the fault's signal.
 std::atomic<bool> recorded_once{false};
+int recorded_signal = SIGSEGV;
 
 constexpr int watched_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
@@ -192,6 +193,7 @@ void on_fault(int signal_number, siginfo_t* info, void* raw_context) {
   // for. The diagnostic is made once the thread has left the handler.
   const auto& context = *static_cast<const ucontext_t*>(raw_context);
   recorded_once = true;
+  recorded_signal = signal_number;
   recorded.kind = kind_of(signal_number, *info, context);
   recorded.signal_name = name_of(signal_number);
   recorded.pc = fault_pc(context);
@@ -245,7 +247,7 @@ void install_handlers() {
   action.sa_sigaction = on_fault;
   sigemptyset(&action.sa_mask);
   // SA_NODEFER: a fault inside the handler (while it captures the frames)
-  // reaches it again, and the capture's guard takes it.
+  // reaches it again, which then ends the capture.
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
   for (int signal_number : watched_signals) sigaction(signal_number, &action, nullptr);
 }
@@ -268,12 +270,24 @@ void run_watched(void (*routine)(), FaultSink sink) {
   unblock_watched_signals();
   watched_thread = pthread_self();
   handling = false;
+  recorded_once = false;
   watching = true;
+  // The thread is watched while this call lasts: its landing point is here.
+  // (A sink never returns; only a test's may leave by an exception.)
+  struct Unwatch {
+    ~Unwatch() {
+      watching = false;
+      handling = false;
+      recorded_once = false;
+    }
+  } unwatch;
   if (sigsetjmp(landing, 1) != 0) {
     // Resumed by the handler: out of signal context, on this thread's own
-    // stack again, with the frames of the fault recorded.
+    // stack again, with the frames of the fault recorded. The routine's
+    // frames are gone: walks from here end at this routine's callees.
+    end_walks_at_frame(__builtin_frame_address(0));
     if (FaultSink take = installed_sink.load()) take(recorded);
-    give_up(SIGSEGV, "while a diagnostic was being composed");
+    give_up(recorded_signal, "while a diagnostic was being composed");
   }
   run_as_outermost_routine(routine);
 }

@@ -62,7 +62,8 @@ class HostFile final : public File {
     return ReadResult{static_cast<std::size_t>(count), FileError{}};
   }
 
-  // [[gnu::hot]]: on the path of every merged line (README, "Speed").
+  // [[gnu::hot]]: on the path of every merged line, which runs on one page
+  // of code with the other such functions (README, "Speed").
   [[gnu::hot]] FileError write(std::string_view bytes) override {
     while (!bytes.empty()) {
       const ssize_t count = write_request(fd_, bytes.data(), bytes.size());

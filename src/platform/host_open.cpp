@@ -140,7 +140,10 @@ int open_descriptor(const char* path, Access access, Disposition disposition, st
 }
 
 FileError write_pieces(int fd, std::span<const std::string_view> pieces) {
-  constexpr std::size_t batch = 64;
+  // As many pieces as one request takes (IOV_MAX): a log's text goes to a
+  // file opened for appending in one write, not interleaved with another
+  // process's.
+  constexpr std::size_t batch = IOV_MAX;
   std::size_t next = 0;
   std::size_t skip = 0;  // bytes of pieces[next] already written
   for (;;) {

@@ -83,19 +83,6 @@ void add_line(BoxLines& out, std::string_view line) {
   out.end_line();
 }
 
-class LinesAsStrings final : public BoxLines {
- public:
-  void add(std::string_view cp932) override { current_.append(cp932); }
-  void end_line() override {
-    lines.push_back(std::move(current_));
-    current_.clear();
-  }
-  std::vector<std::string> lines;
-
- private:
-  std::string current_;
-};
-
 bool is_answer_blank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
 }
@@ -122,15 +109,6 @@ std::string_view first_piece(std::string_view cp932, std::size_t columns) {
     width += size;
   }
   return cp932.substr(0, bytes);
-}
-
-std::vector<std::string_view> wrap_to_width(std::string_view cp932, std::size_t columns) {
-  std::vector<std::string_view> pieces;
-  do {
-    pieces.push_back(first_piece(cp932, columns));
-    cp932.remove_prefix(pieces.back().size());
-  } while (!cp932.empty());
-  return pieces;
 }
 
 void draw_message_box(std::string_view caption, BoxIcon icon, std::string_view text,
@@ -163,14 +141,6 @@ void draw_message_box(std::string_view caption, BoxIcon icon, std::string_view t
   add_line(out, "|");
   add_framed(out, buttons, width);
   border(out, width);
-}
-
-std::vector<std::string> draw_message_box(std::string_view caption, BoxIcon icon,
-                                          std::string_view text, std::string_view buttons,
-                                          std::size_t columns) {
-  LinesAsStrings out;
-  draw_message_box(caption, icon, text, buttons, columns, out);
-  return std::move(out.lines);
 }
 
 void YesNoWord::add(std::string_view typed) {

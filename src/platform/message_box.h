@@ -6,9 +6,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/text_window.h"
 
@@ -20,12 +18,8 @@ std::size_t display_width(std::string_view cp932);
 
 // The first piece of the text that takes at most `columns` columns (at least
 // one character), cut only between characters: a double-byte character is
-// never split.
+// never split. Long lines are drawn as such pieces, one after another.
 std::string_view first_piece(std::string_view cp932, std::size_t columns);
-
-// The text cut into such pieces, one after another. Empty text gives one
-// empty piece.
-std::vector<std::string_view> wrap_to_width(std::string_view cp932, std::size_t columns);
 
 // Takes the lines of a box, each in pieces of code page 932 text.
 class BoxLines {
@@ -45,11 +39,6 @@ class BoxLines {
 // longer lines go on inside the frame.
 void draw_message_box(std::string_view caption, BoxIcon icon, std::string_view text,
                       std::string_view buttons, std::size_t columns, BoxLines& out);
-
-// The same lines as strings, without line ends.
-std::vector<std::string> draw_message_box(std::string_view caption, BoxIcon icon,
-                                          std::string_view text, std::string_view buttons,
-                                          std::size_t columns);
 
 enum class YesNoAnswer { yes, no, unclear };
 

@@ -8,6 +8,33 @@
 namespace platform {
 namespace {
 
+// The text cut into pieces of at most `columns` columns, one after another.
+std::vector<std::string_view> wrap_to_width(std::string_view cp932, std::size_t columns) {
+  std::vector<std::string_view> pieces;
+  do {
+    pieces.push_back(first_piece(cp932, columns));
+    cp932.remove_prefix(pieces.back().size());
+  } while (!cp932.empty());
+  return pieces;
+}
+
+// The lines of a box as strings, without line ends.
+std::vector<std::string> draw_message_box(std::string_view caption, BoxIcon icon,
+                                          std::string_view text, std::string_view buttons,
+                                          std::size_t columns) {
+  struct Lines final : BoxLines {
+    void add(std::string_view cp932) override { current.append(cp932); }
+    void end_line() override {
+      lines.push_back(std::move(current));
+      current.clear();
+    }
+    std::vector<std::string> lines;
+    std::string current;
+  } out;
+  draw_message_box(caption, icon, text, buttons, columns, out);
+  return std::move(out.lines);
+}
+
 // 表 in code page 932: two columns, its second byte is a backslash.
 constexpr std::string_view kWide = "\x95\x5C";
 

@@ -28,19 +28,20 @@ int heap_count() {
   return count;
 }
 
-// What the speed of a short run rests on: a second thread allocates from the
-// heap start-up began, instead of making one of its own.
+// What the speed of a short run rests on: another thread allocates from a
+// heap there is already, instead of making one of its own.
 TEST(OneHeap, AnotherThreadAllocatesFromTheSameHeap) {
 #if defined(MAPMERGE_ADDRESS_SANITIZER) || defined(MAPMERGE_THREAD_SANITIZER) || \
     defined(MAPMERGE_MEMORY_SANITIZER)
   GTEST_SKIP() << "a sanitizer's allocator keeps no such heaps";
 #endif
   use_one_heap();
+  const int before = heap_count();
   std::thread([] {
     void* volatile memory = std::malloc(1000);
     std::free(memory);
   }).join();
-  EXPECT_EQ(heap_count(), 1);
+  EXPECT_EQ(heap_count(), before);
 }
 
 }  // namespace

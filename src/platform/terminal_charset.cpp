@@ -53,30 +53,11 @@ void put_printable_ascii(std::string_view text, std::string_view replacement, Te
   out.put(text.substr(start));
 }
 
-struct StringSink final : TextSink {
-  void put(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
-
-bool is_ascii(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-bool is_cp932_or_utf8(const char* set) {
-  return set != nullptr && (std::strcmp(set, "CP932") == 0 || std::strcmp(set, "UTF-8") == 0);
-}
-
 }  // namespace
 
 TerminalCharset::Converter::Converter(const char* from, const char* to,
                                       std::string_view replacement)
-    : from_(from),
-      to_(to),
-      replacement_(replacement),
-      ascii_as_it_is_(is_cp932_or_utf8(from) && is_cp932_or_utf8(to)) {}
+    : from_(from), to_(to), replacement_(replacement), ascii_as_it_is_(ascii_is_shared(from, to)) {}
 
 const LossyConverter* TerminalCharset::Converter::get() const {
   if (!opened_) {
@@ -154,7 +135,6 @@ TerminalCharset::TerminalCharset(std::string charset, bool open_now)
 }
 
 void TerminalCharset::show_cp932(std::string_view cp932, TextSink& out) const {
-  std::lock_guard lock(converting_);
   const std::string_view replacement = utf8_ ? kUtf8Replacement : "?";
   Through to_terminal(utf8_to_terminal_, out);
   TextSink& utf8_out = utf8_ ? out : to_terminal;
@@ -175,7 +155,6 @@ void TerminalCharset::show_cp932(std::string_view cp932, TextSink& out) const {
 }
 
 void TerminalCharset::typed_to_cp932(std::string_view bytes, TextSink& out) const {
-  std::lock_guard lock(converting_);
   // Through UTF-8, so that a character code page 932 lacks becomes one "?"
   // whatever the number of its bytes.
   Through to_cp932(utf8_to_cp932_, out);
@@ -209,7 +188,6 @@ void TerminalCharset::TypedLine::convert(std::string_view bytes, bool last) {
 }
 
 void TerminalCharset::TypedLine::add(std::string_view bytes) {
-  std::lock_guard lock(charset_.converting_);
   // A character cut off at the end of the part before: completed byte by
   // byte from this part.
   while (held_size_ > 0 && !bytes.empty()) {
@@ -223,16 +201,9 @@ void TerminalCharset::TypedLine::add(std::string_view bytes) {
 }
 
 void TerminalCharset::TypedLine::finish() {
-  std::lock_guard lock(charset_.converting_);
   const std::size_t held = held_size_;
   held_size_ = 0;
   if (held > 0) convert(std::string_view(held_, held), true);
-}
-
-std::string TerminalCharset::from_cp932(std::string_view cp932) const {
-  StringSink out;
-  show_cp932(cp932, out);
-  return std::move(out.text);
 }
 
 std::string TerminalCharset::to_cp932(std::string_view bytes) const {
@@ -243,7 +214,6 @@ std::string TerminalCharset::to_cp932(std::string_view bytes) const {
 
 std::string TerminalCharset::from_utf8(std::string_view utf8) const {
   if (utf8_) return std::string(utf8);
-  std::lock_guard lock(converting_);
   StringSink out;
   utf8_to_terminal_.convert(utf8, out);
   return std::move(out.text);

@@ -4,7 +4,6 @@
 // convert is shown as a visible replacement.
 #pragma once
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +31,12 @@ bool locale_name_gives_utf8(std::string_view locale_name);
 // run as much as the rest of its start-up.
 std::string locale_terminal_charset(const Environment& env);
 
+// Not for use by several threads at once: the showing side (show_cp932,
+// from_utf8) and the reading side (typed_to_cp932, TypedLine) each have
+// converters of their own, and each side may be used by one thread at a
+// time (the terminal window shows under its output lock and reads on one
+// thread). Taking no lock of its own, it cannot be left locked by a
+// processor exception in a conversion.
 class TerminalCharset {
  public:
   // `charset` as choose_terminal_charset returns it. The converters between
@@ -79,8 +84,7 @@ class TerminalCharset {
     std::size_t held_size_ = 0;
   };
 
-  // The same as strings.
-  std::string from_cp932(std::string_view cp932) const;
+  // typed_to_cp932 as a string.
   std::string to_cp932(std::string_view bytes) const;
 
   // UTF-8 text as the terminal shows it; a character the terminal's set
@@ -120,9 +124,6 @@ class TerminalCharset {
   Converter utf8_to_cp932_;
   Converter utf8_to_terminal_;
   Converter terminal_to_utf8_;
-  // A converter does one conversion at a time; lines may be shown from
-  // two threads.
-  mutable std::mutex converting_;
 };
 
 }  // namespace platform

@@ -10,8 +10,12 @@
 namespace platform {
 namespace {
 
-int* volatile null_pointer = nullptr;
-struct FaultTaken {};
+// Code page 932 text as the terminal shows it.
+std::string shown(const TerminalCharset& charset, std::string_view cp932) {
+  StringSink out;
+  charset.show_cp932(cp932, out);
+  return std::move(out.text);
+}
 
 TEST(TerminalCharset, LocaleCodesetOrUtf8) {
   struct Case {
@@ -78,8 +82,9 @@ TEST(TerminalCharset, LocaleVariablesInSetlocalesOrder) {
 
 TEST(TerminalCharset, Latin1TerminalShowsQuestionMarksForWhatItLacks) {
   const TerminalCharset latin1("ISO-8859-1");
-  EXPECT_EQ(latin1.from_cp932("a\x95\x5C"
-                              "b\x95"),
+  EXPECT_EQ(shown(latin1,
+                  "a\x95\x5C"
+                  "b\x95"),
             "a?b?");
   EXPECT_EQ(latin1.to_cp932("caf\xE9"), "caf?");
   EXPECT_EQ(latin1.from_utf8("caf\xC3\xA9 \xE8\xA1\xA8"), "caf\xE9 ?");
@@ -88,7 +93,7 @@ TEST(TerminalCharset, Latin1TerminalShowsQuestionMarksForWhatItLacks) {
 TEST(TerminalCharset, Utf8TerminalTakesTheProgramsOwnUtf8AsItIs) {
   const TerminalCharset utf8("UTF-8");
   EXPECT_EQ(utf8.from_utf8("\xE8\xA1\xA8\n"), "\xE8\xA1\xA8\n");
-  EXPECT_EQ(utf8.from_cp932("\x95\x5C\x1b"), "\xE8\xA1\xA8\xEF\xBF\xBD");
+  EXPECT_EQ(shown(utf8, "\x95\x5C\x1b"), "\xE8\xA1\xA8\xEF\xBF\xBD");
 }
 
 // A typed line that comes in parts converts as the whole line does, also
@@ -126,20 +131,41 @@ TEST(TerminalCharset, TypedLineInPartsConvertsAsTheWholeLine) {
 // After a processor exception the heap may be unusable, and opening a
 // converter takes memory from it: one that is open converts as before, one
 // that is not stays closed and only printable ASCII is kept.
+const TerminalCharset* opened_before = nullptr;
+const TerminalCharset* not_opened = nullptr;
+struct AfterTheFault {
+  bool recorded = false;
+  std::string from_opened, from_not_opened, ascii;
+};
+AfterTheFault after_the_fault;
+int* volatile null_pointer = nullptr;
+struct FaultTaken {};
+
+__attribute__((no_sanitize("address", "undefined"))) void write_through_null() {
+  *null_pointer = 1;
+}
+
 TEST(TerminalCharset, AfterAFaultOnlyConvertersAlreadyOpenConvert) {
-  const TerminalCharset opened_before("UTF-8", true);
-  const TerminalCharset not_opened("UTF-8");
-  EXPECT_EQ(not_opened.from_cp932("ab"), "ab");  // ASCII needs no converter
+  const TerminalCharset opened("UTF-8", true);
+  const TerminalCharset closed("UTF-8");
+  EXPECT_EQ(shown(closed, "ab"), "ab");  // ASCII needs no converter
+  opened_before = &opened;
+  not_opened = &closed;
   std::thread([] {
     try {
-      run_watched([] { *null_pointer = 1; }, [](const Fault&) { throw FaultTaken{}; });
+      run_watched(write_through_null, [](const Fault&) {
+        // At the landing point of the fault, as the end of a run is.
+        after_the_fault = {fault_recorded(), shown(*opened_before, "a\x95\x5C"),
+                           shown(*not_opened, "a\x95\x5C"), shown(*not_opened, "plain")};
+        throw FaultTaken{};
+      });
     } catch (const FaultTaken&) {
     }
   }).join();
-  ASSERT_TRUE(fault_recorded());
-  EXPECT_EQ(opened_before.from_cp932("a\x95\x5C"), "a\xE8\xA1\xA8");
-  EXPECT_EQ(not_opened.from_cp932("a\x95\x5C"), "a\xEF\xBF\xBD\\");  // the lead byte replaced
-  EXPECT_EQ(not_opened.from_cp932("plain"), "plain");
+  EXPECT_TRUE(after_the_fault.recorded);
+  EXPECT_EQ(after_the_fault.from_opened, "a\xE8\xA1\xA8");
+  EXPECT_EQ(after_the_fault.from_not_opened, "a\xEF\xBF\xBD\\");  // the lead byte replaced
+  EXPECT_EQ(after_the_fault.ascii, "plain");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/fault_signals.h"
 #include "platform/message_box.h"
 
 namespace platform {
@@ -118,7 +119,11 @@ void TerminalWindow::set_close_handler(CloseHandler handler) {
 template <typename Draw>
 void TerminalWindow::write_out(Draw draw) {
   {
-    std::lock_guard lock(output_mutex_);
+    std::unique_lock lock(output_mutex_, std::defer_lock);
+    // After a processor exception the lock may be held for good by the
+    // output the fault broke off: the end of the run writes without it
+    // then, rather than waiting for ever.
+    if (!lock.try_lock() && !fault_recorded()) lock.lock();
     if (output_gone_) return;
     Output out(output_fd_, charset_);
     draw(out);
@@ -165,7 +170,8 @@ bool TerminalWindow::read_raw_line(TextSink& line, std::size_t limit) {
       const char* start = input_ + input_begin_;
       const std::size_t available = input_end_ - input_begin_;
       const std::size_t room = limit - taken;
-      // A line feed right after the longest part still ends that line.
+      // A line feed right after the longest part, among the bytes read so
+      // far, still ends that line.
       const auto* lf =
           static_cast<const char*>(std::memchr(start, '\n', std::min(available, room + 1)));
       if (lf != nullptr) {
@@ -230,13 +236,14 @@ bool TerminalWindow::prompt_for_answer(std::string_view prompt, std::string_view
   // a conversion holds the charset's lock, and showing takes the output's.
   struct Cp932Part final : TextSink {
     void put(std::string_view bytes) override {
-      // A part converts into no more bytes than it has, with a character
-      // held from the part before: the buffer always takes it.
+      // A part converts into at most twice as many bytes as it has (a
+      // character of one byte may take two in code page 932), with a
+      // character held from the part before: the buffer always takes it.
       const std::size_t taken = std::min(bytes.size(), sizeof this->bytes - size);
       std::memcpy(this->bytes + size, bytes.data(), taken);
       size += taken;
     }
-    char bytes[sizeof input_ + 16];
+    char bytes[2 * sizeof input_ + 16];
     std::size_t size = 0;
   };
   struct Echo final : TextSink {
@@ -309,7 +316,10 @@ void TerminalWindow::set_status(std::string_view text) {
 }
 
 void TerminalWindow::end_interrupted_line() {
-  if (output_is_terminal_) write_out([](Output& out) { out.put("\n"); });
+  // One byte in one write needs no lock: the window can be closed even when
+  // the output lock is held for good (a processor exception while a line
+  // was being shown).
+  if (output_is_terminal_) (void)write_all(output_fd_, "\n");
 }
 
 void TerminalWindow::wait_until_closed() {

@@ -293,9 +293,13 @@ void look_up_frames(const CapturedStack& stack, const WalkOptions& options, Stac
   const std::uintptr_t outer = outermost_frame_limit;
   // This routine's own frame lies between the routine's frames and those of
   // its callers.
-  outermost_frame_limit = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  end_walks_at_frame(__builtin_frame_address(0));
   routine();
   outermost_frame_limit = outer;
+}
+
+void end_walks_at_frame(const void* frame_address) {
+  outermost_frame_limit = reinterpret_cast<std::uintptr_t>(frame_address);
 }
 
 }  // namespace platform

@@ -126,4 +126,11 @@ void walk_stack(const WalkOptions& options, StackWalk& walk);
 // the thread library beneath it are left out.
 void run_as_outermost_routine(void (*routine)());
 
+// Makes the routine whose frame is at `frame_address` (its own
+// __builtin_frame_address(0)) the outer end of the calling thread's walks:
+// the routines it calls are kept, it and its callers are not. For a
+// routine that goes on after an outermost routine was left without
+// returning (a landing point after a processor exception).
+void end_walks_at_frame(const void* frame_address);
+
 }  // namespace platform

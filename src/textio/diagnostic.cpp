@@ -85,9 +85,10 @@ class DiagnosticMemory {
 // Appends the text to the diagnostic log, every LF written as CR LF, in one
 // go. A log that cannot be opened or written is passed over.
 void append_to_log(std::string_view log_path, std::string_view text) {
-  // The text in pieces: each line, then CR LF for its LF. A diagnostic has
-  // far fewer lines than this; the rest of a longer one goes in another go.
-  std::array<std::string_view, 512> pieces;
+  // The text in pieces: each line, then CR LF for its LF, as many as one
+  // write takes (IOV_MAX on Linux). A diagnostic has far fewer lines than
+  // half of that; the rest of a longer one goes in another write.
+  std::array<std::string_view, 1024> pieces;
   std::size_t count = 0;
   while (!text.empty()) {
     const std::size_t lf = text.find('\n');

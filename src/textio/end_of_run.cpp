@@ -59,6 +59,20 @@ MessageCode code_of(platform::FaultKind kind) {
   return msg::access_violation;
 }
 
+// The diagnostic of a failure. From here on a processor exception cannot
+// become a diagnostic of its own.
+void show_failure(const Failure& failure) {
+  platform::end_process_on_fault();
+  show_diagnostic(failure.code, failure.connection, TracebackOrigin{failure.raised_at, nullptr});
+}
+
+// A file of the exit step that could not be closed: its own diagnostic, and
+// the run ends with exit code 1.
+void show_close_failure(const Failure& failure) {
+  end_code = 1;
+  show_failure(failure);
+}
+
 // Closes every file unit, keeping the files. Runs once per run, on the
 // thread that uses the units; a close that fails gives its own diagnostic,
 // and the units after it stay connected until the process ends.
@@ -66,10 +80,7 @@ void run_exit_step() {
   if (exit_step_done.exchange(true)) return;
   // Nothing writes a line to a file after this.
   stop_line_writes(true);
-  if (const Failure closing = close_all_files(); closing.code) {
-    end_code = 1;
-    show_diagnostic(closing.code, closing.connection, TracebackOrigin{closing.raised_at, nullptr});
-  }
+  close_all_files(show_close_failure);
 }
 
 // The prompt's text: its first part, the exit code, its second part.
@@ -119,9 +130,7 @@ void end_run(int exit_code) {
 }
 
 void end_run_with_diagnostic(const Failure& failure) {
-  // From here on a processor exception cannot become a diagnostic of its own.
-  platform::end_process_on_fault();
-  show_diagnostic(failure.code, failure.connection, TracebackOrigin{failure.raised_at, nullptr});
+  show_failure(failure);
   end_run(1);
 }
 

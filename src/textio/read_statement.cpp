@@ -19,9 +19,9 @@ bool is_logical_letter(char ch) {
 }  // namespace
 
 // The private steps are used in this file only. Defined inline, they are
-// folded into their callers as file-local functions would be, so that a
-// value takes no more calls on its way through the reader than before the
-// statement became a type.
+// folded into their callers, so that a value takes no call of its own for
+// each step on its way through the reader (every value of a measurement
+// file passes here).
 
 inline void ReadStatement::fail(MessageCode code) const {
   abort_with_diagnostic(code, &connection_);

@@ -26,7 +26,9 @@ class Piece {
   }
   void add(std::string_view text) { format("%.*s", static_cast<int>(text.size()), text.data()); }
   void add_run(char c, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) add(std::string_view(&c, 1));
+    count = std::min(count, sizeof bytes_ - size_);
+    std::memset(bytes_ + size_, c, count);
+    size_ += count;
   }
   std::size_t size() const { return size_; }
   // Adds the piece to the traceback, unless it was cut short here.

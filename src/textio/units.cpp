@@ -304,7 +304,8 @@ Connection& connection_for_io(int unit) {
   return c;
 }
 
-// [[gnu::hot]]: on the path of every merged line (README, "Speed").
+// [[gnu::hot]]: on the path of every merged line, which runs on one page of
+// code with the other such functions (README, "Speed").
 [[gnu::hot]] FileError device_write_line(Connection& c, std::string_view line) {
   if (c.device == Device::window) {
     // The window shows the line; its terminator belongs to the byte stream.
@@ -337,17 +338,27 @@ platform::ReadResult device_read(Connection& c, std::span<char> into) {
   return c.file->read(into);
 }
 
-[[gnu::noinline]] Failure close_all_files() {
+namespace {
+
+// Hands a unit's close failure to `report`, raised in the routine that
+// called this one.
+[[gnu::noinline]] void report_close_failure(void (*report)(const Failure& failure), Connection& c) {
+  report(
+      Failure{msg::close_error, &c, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0))});
+}
+
+}  // namespace
+
+void close_all_files(void (*report)(const Failure& failure)) {
   for (Connection& c : table) {
     if (!c.connected || c.device != Device::file) continue;
     const FileError error = close_keeping_memory(c);
     if (error) {
       c.saved_error = error;
-      return Failure{msg::close_error, &c,
-                     reinterpret_cast<std::uintptr_t>(__builtin_return_address(0))};
+      report_close_failure(report, c);
+      return;
     }
   }
-  return Failure{};
 }
 
 void end_file_use(bool close_files) {

@@ -94,11 +94,13 @@ platform::ReadResult device_read(Connection& connection, std::span<char> into);
 
 // The exit step's part, on the thread that uses the units: closes every
 // unit still connected to a file, keeping its file, up to the first one
-// that fails to close, whose failure (28) comes back; the units after it
-// stay connected. Takes no memory from the heap and gives none back (the
-// end of a run after a processor exception inside the allocator runs it
-// too): the connections keep their buffers until the process ends.
-[[nodiscard]] Failure close_all_files();
+// that fails to close. That failure (28) goes to `report` at once, while
+// the routines that met it still run, so that its traceback starts there;
+// the units after it stay connected. Takes no memory from the heap and
+// gives none back (the end of a run after a processor exception inside the
+// allocator runs it too): the connections keep their buffers until the
+// process ends.
+void close_all_files(void (*report)(const Failure& failure));
 
 // The exit step's part when the window is closed, on any thread. No line
 // write starts after this, and one in progress on another thread is waited

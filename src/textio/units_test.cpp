@@ -301,7 +301,7 @@ TEST(ExitStep, DisconnectsFilesAndLeavesTheWindowUnits) {
   TestRuntime rt;
   connect_unit(8, field32("d:\\data\\map\\m.txt"), Status::code(4));
   write_line(console_output_unit, "shown");
-  EXPECT_FALSE(close_all_files().code);
+  close_all_files([](const Failure&) { ADD_FAILURE() << "a close failed"; });
   EXPECT_FALSE(connection_for_io(console_output_unit).device == Device::file);
   // Unit 8 is closed: the file can be opened again by another unit.
   connect_unit(7, field32("d:\\data\\map\\m.txt"), Status::text("old"));
