@@ -102,7 +102,6 @@ class TerminalCharset {
     void convert(std::string_view text, TextSink& out) const;
     // As LossyConverter::convert_part; null when it cannot be had.
     const LossyConverter* get() const;
-    std::string_view replacement() const { return replacement_; }
 
    private:
     const char* from_;

@@ -231,44 +231,24 @@ bool TerminalWindow::prompt_for_answer(std::string_view prompt, std::string_view
   // (end of input, or input that is not a terminal), so that what follows
   // starts on a line of its own and a log of the run shows the answer. The
   // answer is shown as the dialog would take it: through code page 932.
-  //
-  // Each part of the line is converted into `cp932` first and shown after:
-  // a conversion holds the charset's lock, and showing takes the output's.
-  struct Cp932Part final : TextSink {
-    void put(std::string_view bytes) override {
-      // A part converts into at most twice as many bytes as it has (a
-      // character of one byte may take two in code page 932), with a
-      // character held from the part before: the buffer always takes it.
-      const std::size_t taken = std::min(bytes.size(), sizeof this->bytes - size);
-      std::memcpy(this->bytes + size, bytes.data(), taken);
-      size += taken;
-    }
-    char bytes[2 * sizeof input_ + 16];
-    std::size_t size = 0;
-  };
-  struct Echo final : TextSink {
-    Echo(TerminalWindow& window, TextSink& answer, bool shown)
-        : window_(window), answer_(answer), shown_(shown), line_(window.charset_, part_) {}
-    void put(std::string_view bytes) override {
-      answer_.put(bytes);
-      if (shown_) {
-        line_.add(bytes);
-        show_part();
-      }
-    }
-    void finish() {
-      line_.finish();
-      show_part();
-    }
-    void show_part() {
-      const std::string_view cp932(part_.bytes, part_.size);
-      part_.size = 0;
+  struct ShowCp932 final : TextSink {
+    explicit ShowCp932(TerminalWindow& window) : window_(window) {}
+    void put(std::string_view cp932) override {
       window_.write_out([cp932](Output& out) { out.put_cp932(cp932); });
     }
     TerminalWindow& window_;
+  };
+  struct Echo final : TextSink {
+    Echo(TerminalWindow& window, TextSink& answer, bool shown)
+        : answer_(answer), shown_(shown), show_(window), line_(window.charset_, show_) {}
+    void put(std::string_view bytes) override {
+      answer_.put(bytes);
+      if (shown_) line_.add(bytes);
+    }
+    void finish() { line_.finish(); }
     TextSink& answer_;
     bool shown_;
-    Cp932Part part_;
+    ShowCp932 show_;
     TerminalCharset::TypedLine line_;
   };
   Echo echo(*this, answer, !input_is_terminal_);
