@@ -1,6 +1,6 @@
 // End-to-end runs about typed names at their edges: a name cut inside a
-// double-byte character, and a name that several files of the data folder
-// match without regard to case.
+// double-byte character, a character that code page 932 lacks, and a name
+// that several files of the data folder match without regard to case.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,6 +56,17 @@ TEST(e2eTypedNames, NameCutInsideADoubleByteCharacterLosesThatCharacter) {
                                              .bytes()));
 }
 
+// Typed in the window, in UTF-8: the replacement character U+FFFD (EF BF BD),
+// which code page 932 lacks, becomes one "?", and "?" makes the name invalid.
+TEST(e2eTypedNames, TypedCharacterCodePage932LacksIsOneQuestionMark) {
+  ScriptedRun run;
+  const fs::path typed = run.root() / "typed.txt";
+  ScriptedRun::write_file(typed, "1\n1\nout\na\xEF\xBF\xBD\n");
+  const RunResult result = run.run({.environment = {"TIXO_ACCEPT"}, .standard_input = typed});
+  EXPECT_TRUE(failed_with(
+      result, logged_diagnostic(43, "file name specification error", 7, "d:\\data\\map\\a?.txt")));
+}
+
 struct CaseVariantsCase {
   const char* label;
   std::vector<std::string> answers;
@@ -84,8 +95,8 @@ TEST_P(e2eCaseVariants, AreNotGuessedAndTheBoxNamesThem) {
   run.answers(c.answers);
   // Wide enough that the system's text stands on one line of its box.
   const RunResult result = run.run({.environment = {"COLUMNS=200"}});
-  EXPECT_TRUE(failed_with(
-      result, logged_diagnostic(30, "open failure", c.unit, "d:\\data\\map\\Dup.txt")));
+  EXPECT_TRUE(
+      failed_with(result, logged_diagnostic(30, "open failure", c.unit, "d:\\data\\map\\Dup.txt")));
   const std::string system_text =
       "| tixo: Several files or folders differ from the name only in case, and none matches it "
       "exactly: DUP.txt, Dup.TXT, dup.txt\n";
