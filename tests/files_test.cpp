@@ -153,6 +153,22 @@ TEST(e2eFiles, ReadOnlyMergedFileFailsWith47AtItsFirstLine) {
       Transcript().opening().cycle_start().confirm(txt("ro")).created(txt("ro")).bytes()));
 }
 
+// A merged name that is a dangling symbolic link names a file that exists
+// and cannot be replaced: the link stays dangling, nothing is made where it
+// points.
+TEST(e2eFiles, DanglingLinkAsTheMergedFileFailsWith10) {
+  ScriptedRun run;
+  const fs::path target = run.root() / "gone.txt";
+  fs::create_symlink(target, run.data_folder() / "link.txt");
+  run.answers({"1", "1", "link", "a"});
+  const RunResult result = run.run();
+  EXPECT_TRUE(failed_with(result, logged_diagnostic(10, "cannot overwrite existing file", 8,
+                                                    "d:\\data\\map\\link.txt")));
+  EXPECT_TRUE(same_bytes(result.console, Transcript().opening().cycle_start().bytes()));
+  EXPECT_TRUE(fs::is_symlink(run.data_folder() / "link.txt"));
+  EXPECT_FALSE(fs::exists(target));
+}
+
 TEST(e2eFiles, MeasurementFileNamedLikeTheMergedFileFailsWith30) {
   ScriptedRun run;
   const std::string contents = merged_layout(sample_records(1, 1));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "expected_output.h"
 #include "run_checks.h"
@@ -54,6 +55,43 @@ TEST(e2eTraceback, LongFormGivesTheHeaderAndABlockPerFrame) {
   }
   EXPECT_NE(result.diag.find("\r\nRoutine     run_dialog_thread\r\n"), std::string::npos);
   EXPECT_EQ(result.diag.find("Image              PC"), std::string::npos);
+}
+
+// The addresses of one field of every block of a long-form traceback, in
+// frame order: the hexadecimal after the segment ("0033:").
+std::vector<unsigned long long> field_addresses(const std::string& diag, const std::string& label) {
+  std::vector<unsigned long long> addresses;
+  const std::string start = "\r\n" + label;
+  for (std::size_t at = diag.find(start); at != std::string::npos; at = diag.find(start, at + 1)) {
+    const std::size_t colon = diag.find(':', at);
+    addresses.push_back(std::stoull(diag.substr(colon + 1, 16), nullptr, 16));
+  }
+  return addresses;
+}
+
+// A frame returns into the frame after it, to the instruction after the call
+// that the caller's PC points into (the PC is the byte before the return
+// address). A routine inlined into its caller shares the caller's frame, its
+// PC and its return address.
+TEST(e2eTraceback, LongFormReturnAddressIsWhereTheCallerGoesOn) {
+  const RunResult result = missing_file_run({"TIXO_ENABLE_VERBOSE_STACK_TRACE=yes"});
+  EXPECT_EQ(result.exit_status, 1);
+  const std::vector<unsigned long long> pcs = field_addresses(result.diag, "PC          ");
+  const std::vector<unsigned long long> returns = field_addresses(result.diag, "Return      ");
+  ASSERT_EQ(pcs.size(), returns.size());
+  ASSERT_GE(pcs.size(), 3u) << result.diag;
+  std::size_t calls = 0;
+  for (std::size_t k = 0; k + 1 < pcs.size(); ++k) {
+    if (pcs[k + 1] == pcs[k]) {
+      EXPECT_EQ(returns[k], returns[k + 1]) << "inlined frame " << k + 1 << "\n" << result.diag;
+    } else {
+      EXPECT_EQ(returns[k], pcs[k + 1] + 1) << "frame " << k + 1 << "\n" << result.diag;
+      ++calls;
+    }
+  }
+  EXPECT_GE(calls, 2u) << result.diag;
+  // The dialog thread's entry routine returns into the thread library.
+  EXPECT_NE(returns.back(), 0u);
 }
 
 TEST(e2eTraceback, SwitchedOffLeavesTheLineAlone) {

@@ -12,6 +12,18 @@ namespace platform {
 // character cut in two, an unassigned code).
 std::optional<std::string> cp932_to_utf8(std::string_view text);
 
+// Whether a byte of code page 932 text begins a double-byte character.
+constexpr bool is_cp932_lead_byte(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  return (value >= 0x81 && value <= 0x9F) || (value >= 0xE0 && value <= 0xFC);
+}
+
+// Whether a byte can be the second byte of a double-byte character.
+constexpr bool is_cp932_trail_byte(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  return (value >= 0x40 && value <= 0x7E) || (value >= 0x80 && value <= 0xFC);
+}
+
 // nullopt when the text is not UTF-8 or holds a character code page 932 lacks.
 std::optional<std::string> utf8_to_cp932(std::string_view text);
 

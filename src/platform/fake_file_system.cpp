@@ -35,6 +35,13 @@ std::optional<ResolvedName> resolve(std::string_view name) {
   return resolve_name(name, "/");
 }
 
+template <typename Node>
+std::vector<std::string> entry_names(const Node& folder) {
+  std::vector<std::string> names;
+  for (const auto& [name, child] : folder.children) names.push_back(name);
+  return names;
+}
+
 char root_key(char drive) {
   return to_ascii_lower(drive);
 }
@@ -174,22 +181,24 @@ FakeFileSystem::Found FakeFileSystem::find(const ResolvedName& name, bool exact)
     const std::string& step = name.steps[i];
     const bool last = i + 1 == name.steps.size();
     if (last) found.folder = node;
-    std::optional<std::string> entry;
+    std::vector<std::string> named;
     if (exact) {
-      if (node->children.contains(step)) entry = step;
+      if (node->children.contains(step)) named = {step};
     } else {
-      std::vector<std::string> entries;
-      for (const auto& [name_of_entry, child] : node->children) entries.push_back(name_of_entry);
-      entry = match_entry(step, entries);
+      named = entries_named(step, entry_names(*node));
     }
-    if (!entry) {
+    if (named.size() > 1) {
+      found.error = case_variants_error(named);
+      return found;
+    }
+    if (named.empty()) {
       found.last_step = name.steps.back();
       found.error =
           last ? FileError::from_errno(ENOENT) : FileError{FileErrorKind::path_not_found, ENOENT};
       return found;
     }
-    node = &node->children.at(*entry);
-    found.matched.push_back(*entry);
+    node = &node->children.at(named.front());
+    found.matched.push_back(named.front());
     if (!last && node->file) {
       found.error = FileError::from_errno(ENOTDIR);
       return found;
@@ -212,10 +221,10 @@ FakeFileSystem::Node& FakeFileSystem::make_folders(std::string_view name, Resolv
   Node* node = &roots_[root_key(resolved.drive)];
   const std::size_t folders = resolved.steps.empty() ? 0 : resolved.steps.size() - 1;
   for (std::size_t i = 0; i < folders; ++i) {
-    std::vector<std::string> entries;
-    for (const auto& [entry, child] : node->children) entries.push_back(entry);
-    const std::string step = match_entry(resolved.steps[i], entries).value_or(resolved.steps[i]);
-    node = &node->children[step];
+    // The one folder a step names, or a new one named as given.
+    const std::string& given = resolved.steps[i];
+    const std::vector<std::string> named = entries_named(given, entry_names(*node));
+    node = &node->children[named.size() == 1 ? named.front() : given];
     if (node->file)
       throw std::invalid_argument("FakeFileSystem: a file is in the way of " + std::string(name));
   }
@@ -228,11 +237,12 @@ void FakeFileSystem::add_file(std::string_view name, std::string_view contents, 
   if (resolved.steps.empty()) {
     throw std::invalid_argument("FakeFileSystem: a root is no file: " + std::string(name));
   }
-  Found found = find(resolved);
-  Node* node = found.node;
-  if (node == nullptr) node = &folder.children[resolved.steps.back()];
+  // The file is the one of exactly that name, so that a test can make
+  // names that differ only in case.
+  const auto [entry, added] = folder.children.try_emplace(resolved.steps.back());
+  Node* node = &entry->second;
   if (!node->file) {
-    if (!node->children.empty() || found.node != nullptr) {
+    if (!added) {
       throw std::invalid_argument("FakeFileSystem: a folder has that name: " + std::string(name));
     }
     node->file = std::make_shared<Data>();
@@ -246,10 +256,7 @@ void FakeFileSystem::add_folder(std::string_view name) {
   ResolvedName resolved;
   Node& folder = make_folders(name, resolved);
   if (resolved.steps.empty()) return;
-  Found found = find(resolved);
-  if (found.node == nullptr) {
-    folder.children[resolved.steps.back()];
-  } else if (found.node->file) {
+  if (folder.children[resolved.steps.back()].file) {
     throw std::invalid_argument("FakeFileSystem: a file has that name: " + std::string(name));
   }
 }
@@ -319,7 +326,10 @@ Location FakeFileSystem::locate(std::string_view name) {
     return location;
   }
   const Found found = find(*resolved);
-  if (found.error.kind == FileErrorKind::invalid_drive) {
+  // A missing drive and a step with several case matches lie in the name
+  // itself; what else is missing waits for the open, as on the host.
+  if (found.error.kind == FileErrorKind::invalid_drive ||
+      found.error.kind == FileErrorKind::sharing_violation) {
     location.error = found.error;
     return location;
   }

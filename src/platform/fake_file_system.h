@@ -42,10 +42,13 @@ class FakeFileSystem : public FileSystem {
   FakeFileSystem& operator=(const FakeFileSystem&) = delete;
 
   // Adds a file with the folders on its way, or gives an existing file these
-  // contents and attribute (its open handles see the new contents). Throws
+  // contents and attribute (its open handles see the new contents). The
+  // folders are matched as locate() matches them, the file's own name
+  // exactly: names that differ only in case make files of their own. Throws
   // std::invalid_argument for a name that could not be opened at all.
   void add_file(std::string_view name, std::string_view contents, bool read_only = false);
-  // Adds a folder with the folders on its way; "e:" adds an empty drive.
+  // Adds a folder with the folders on its way, matched as for add_file;
+  // "e:" adds an empty drive.
   void add_folder(std::string_view name);
 
   // The contents of a file; nullopt when there is no file of that name.

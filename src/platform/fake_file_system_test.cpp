@@ -33,7 +33,7 @@ TEST(FakeFileSystem, OpenErrorsFollowTheHost) {
       {"d:\\data", FileErrorKind::access_denied},
       {"e:\\x.txt", FileErrorKind::invalid_drive},
       {"d:\\a?.txt", FileErrorKind::invalid_name},
-      {"d:\\a\x81", FileErrorKind::invalid_name},
+      {"d:\\a\x81 b", FileErrorKind::invalid_name},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(files.open(c.name, Access::read_only, Disposition::open_existing).error.kind,

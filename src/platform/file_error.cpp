@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 // The layer's own sentences, for errors that have no host errno.
-const char* own_text(FileErrorKind kind) {
+const char* kind_text(FileErrorKind kind) {
   switch (kind) {
     case FileErrorKind::none:
       return "No error.";
@@ -43,7 +43,8 @@ const char* own_text(FileErrorKind kind) {
 }  // namespace
 
 std::string_view FileError::text(TextRoom& room) const {
-  if (host_errno == 0) return own_text(kind);
+  if (own_text) return *own_text;
+  if (host_errno == 0) return kind_text(kind);
   // The C library's own text, as strerror gives it in the C locale; it
   // needs no locale and no buffer.
   if (const char* text = strerrordesc_np(host_errno)) return text;
@@ -57,6 +58,19 @@ std::string_view FileError::text(TextRoom& room) const {
 std::string FileError::text() const {
   TextRoom room;
   return std::string(text(room));
+}
+
+FileError FileError::case_variants(std::span<const std::string> names) {
+  std::string text =
+      "Several files or folders differ from the name only in case, and none matches it exactly:";
+  const char* separator = " ";
+  for (const std::string& name : names) {
+    text += separator;
+    text += name;
+    separator = ", ";
+  }
+  return FileError{FileErrorKind::sharing_violation, 0,
+                   std::make_shared<const std::string>(std::move(text))};
 }
 
 FileError FileError::from_errno(int error_number) {

@@ -1,6 +1,8 @@
 // Errors of the file layer: one small enum that hides the host's error codes.
 #pragma once
 
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,12 +28,15 @@ struct [[nodiscard]] FileError {
   // The host errno behind the error; 0 when the layer made the error up
   // itself (a sharing violation, an invalid name).
   int host_errno = 0;
+  // A sentence the layer composed for this one error, naming what it is
+  // about; null when the kind's own sentence or the host's text says it.
+  std::shared_ptr<const std::string> own_text = nullptr;
 
   explicit operator bool() const { return kind != FileErrorKind::none; }
 
   // The system's text for the error: strerror of the errno in the C
-  // locale, or the layer's own sentence for an error it made up. Plain
-  // ASCII.
+  // locale, or the layer's own sentence for an error it made up. ASCII, but
+  // for the names an own text quotes, which are in code page 932.
   std::string text() const;
 
   // Room for the text of an errno that the C library has no text for
@@ -47,6 +52,10 @@ struct [[nodiscard]] FileError {
   // Maps a host errno to its kind.
   static FileError from_errno(int error_number);
   static FileError made_up(FileErrorKind kind) { return FileError{kind, 0}; }
+  // A name that several entries of a folder match without regard to case,
+  // none of them exactly: nothing is guessed. A sharing violation whose text
+  // names the entries (code page 932), in the order given.
+  static FileError case_variants(std::span<const std::string> names);
 };
 
 }  // namespace platform

@@ -57,6 +57,22 @@ TEST(FileError, TextIsTheHostsForAnErrnoAndTheLayersOwnOtherwise) {
             FileError::made_up(FileErrorKind::invalid_name).text());
 }
 
+TEST(FileError, CaseVariantsAreASharingViolationThatNamesThem) {
+  const std::string names[] = {"DUP.txt", "\x95\x5Cx.txt"};  // the second is "表x.txt"
+  const FileError error = FileError::case_variants(names);
+  EXPECT_EQ(error.kind, FileErrorKind::sharing_violation);
+  EXPECT_EQ(error.host_errno, 0);
+  const std::string expected =
+      "Several files or folders differ from the name only in case, and none matches it exactly: "
+      "DUP.txt, \x95\x5Cx.txt";
+  EXPECT_EQ(error.text(), expected);
+  FileError::TextRoom room;
+  EXPECT_EQ(error.text(room), expected);
+  // A copy names them too.
+  const FileError copy = error;
+  EXPECT_EQ(copy.text(), expected);
+}
+
 // The text is made without the heap; it must stay the one strerror gives in
 // the C locale, for every errno and for one the C library does not know.
 TEST(FileError, TextIsStrerrorsInTheCLocale) {

@@ -53,14 +53,45 @@ bool is_slash(char c) {
   return c == '/';
 }
 
+// Whether the text is an extension: a dot and then ASCII bytes with no other
+// dot and no separator (".txt").
+bool is_extension(std::string_view text) {
+  if (text.empty() || text.front() != '.') return false;
+  text.remove_prefix(1);
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    return c == '.' || is_separator(c) || static_cast<unsigned char>(c) >= 0x80;
+  });
+}
+
+// A name cut at a byte count may end inside a double-byte character: its
+// lead byte stays, its second byte is gone. Such a lead byte at the very end
+// of the name, or at the end of a cut stem that an extension was put after
+// ("ab\x83.txt"), is dropped: the rest is the name that was meant. A lead
+// byte without its second byte anywhere else stays, and makes the name
+// undecodable.
+std::string without_cut_character(std::string_view name) {
+  std::size_t i = 0;
+  while (i < name.size()) {
+    if (!is_cp932_lead_byte(name[i])) {
+      ++i;
+      continue;
+    }
+    const std::string_view after = name.substr(i + 1);
+    if (after.empty() || (!is_cp932_trail_byte(after.front()) && is_extension(after))) {
+      return std::string(name.substr(0, i)) + std::string(after);
+    }
+    i += 2;
+  }
+  return std::string(name);
+}
+
 }  // namespace
 
 std::optional<ResolvedName> resolve_name(std::string_view name, std::string_view working_folder) {
-  if (name.empty()) return std::nullopt;
   // Decoding comes first, so that the second byte of a double-byte character
   // is never taken for a separator, a dot or a letter.
-  const std::optional<std::string> decoded = cp932_to_utf8(name);
-  if (!decoded) return std::nullopt;
+  const std::optional<std::string> decoded = cp932_to_utf8(without_cut_character(name));
+  if (!decoded || decoded->empty()) return std::nullopt;
   std::string_view text = *decoded;
 
   ResolvedName result;
@@ -120,17 +151,21 @@ bool is_relative_name(std::string_view name) {
   return !on_drive && (name.empty() || !is_separator(name[0]));
 }
 
-std::optional<std::string> match_entry(std::string_view step,
+std::vector<std::string> entries_named(std::string_view step,
                                        const std::vector<std::string>& entries) {
-  const std::string* best = nullptr;
+  std::vector<std::string> named;
   for (const std::string& entry : entries) {
-    if (entry == step) return entry;
-    if (equal_ignoring_ascii_case(entry, step) && (best == nullptr || entry < *best)) {
-      best = &entry;
-    }
+    if (entry == step) return {entry};
+    if (equal_ignoring_ascii_case(entry, step)) named.push_back(entry);
   }
-  if (best == nullptr) return std::nullopt;
-  return *best;
+  std::sort(named.begin(), named.end());
+  return named;
+}
+
+FileError case_variants_error(const std::vector<std::string>& entries) {
+  std::vector<std::string> shown;
+  for (const std::string& entry : entries) shown.push_back(shown_host_path(entry));
+  return FileError::case_variants(shown);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/file_error.h"
 
 namespace platform {
 
@@ -30,7 +31,9 @@ struct ResolvedName {
 
 // Decodes a code page 932 name and resolves it. A relative host name is taken
 // against `working_folder`, an absolute host path ("/" separators, host
-// bytes). nullopt when the name cannot be decoded or is empty.
+// bytes). A double-byte character that a cut at a byte count left without
+// its second byte, at the end of the name or right before its extension, is
+// dropped. nullopt when the name cannot be decoded or is empty.
 std::optional<ResolvedName> resolve_name(std::string_view name, std::string_view working_folder);
 
 // Resolves a host path as the host reads it: its bytes as they are, "/" the
@@ -54,10 +57,16 @@ std::string shown_host_path(std::string_view path);
 // bytes, so the name is judged before it is decoded.
 bool is_relative_name(std::string_view name);
 
-// The entry of a folder that a step names: the entry equal to it if there is
-// one, otherwise the first (in byte order) of the entries equal to it
-// ignoring ASCII case; nullopt when none matches.
-std::optional<std::string> match_entry(std::string_view step,
+// The entries of a folder that a step names: the entry equal to it alone
+// when there is one; otherwise every entry equal to it ignoring ASCII case,
+// in byte order. More than one means that nothing is guessed: see
+// case_variants_error.
+std::vector<std::string> entries_named(std::string_view step,
                                        const std::vector<std::string>& entries);
+
+// The error for a step that several entries (host names, UTF-8) match
+// ignoring case and none exactly: a sharing violation that names them, in
+// code page 932 as diagnostics show names.
+FileError case_variants_error(const std::vector<std::string>& entries);
 
 }  // namespace platform

@@ -70,9 +70,25 @@ TEST(ResolveName, WorkingFolderIsSplitOnlyAtSlashes) {
   EXPECT_EQ(resolved->steps, (std::vector<std::string>{"a\\b", "c", "f"}));
 }
 
+// A name cut at a byte count may end in the lead byte of a double-byte
+// character whose second byte was cut off: at its very end, or right before
+// the extension put after the cut stem. That byte is dropped.
+INSTANTIATE_TEST_SUITE_P(
+    CutNames, FullNameTest,
+    testing::Values(FullNameCase{"d:\\a\x83", "d:\\a"},
+                    FullNameCase{std::string("d:\\a") + so_cp932 + so_cp932 + "\x83.txt",
+                                 std::string("d:\\a") + so_cp932 + so_cp932 + ".txt"},
+                    FullNameCase{std::string("d:\\") + so_cp932 + "\x83",
+                                 std::string("d:\\") + so_cp932},
+                    FullNameCase{"d:\\a\x83\x83\x83", "d:\\a\x83\x83"},
+                    FullNameCase{"d:\\a\x83\x83.txt", "d:\\a\x83\x83.txt"}));
+
 TEST(ResolveName, UndecodableAndEmptyNamesHaveNoResolution) {
-  // A lead byte without its second byte, an unassigned code, and nothing.
-  for (std::string_view name : {"d:\\a\x81", "d:\\\x85\x40", ""}) {
+  // A lead byte without its second byte anywhere but at the end of the name
+  // or of its stem, an unassigned code, a name that was nothing but a cut
+  // character, and nothing.
+  for (std::string_view name : {"d:\\a\x81 b", "d:\\\x83.txt\\b", "d:\\\x83.a.txt", "d:\\\x83\x7F",
+                                "d:\\\x85\x40", "\x83", ""}) {
     EXPECT_FALSE(resolve_name(name, "/")) << name;
   }
 }
@@ -108,21 +124,31 @@ TEST(FullNameOf, FailsForAHostStepCodePage932Lacks) {
   EXPECT_FALSE(full_name_of(name));
 }
 
-TEST(MatchEntry, ExactMatchWinsOverCaseMatch) {
-  EXPECT_EQ(match_entry("abc.stt", {"ABC.STT", "abc.stt", "Abc.stt"}), "abc.stt");
+using Entries = std::vector<std::string>;
+
+TEST(EntriesNamed, ExactMatchAloneWinsOverCaseMatches) {
+  EXPECT_EQ(entries_named("abc.stt", {"ABC.STT", "abc.stt", "Abc.stt"}), Entries{"abc.stt"});
 }
 
-TEST(MatchEntry, AmongCaseMatchesTheFirstInByteOrderWins) {
-  EXPECT_EQ(match_entry("abc.stt", {"aBc.stt", "Abc.STT", "ABC.STT", "abd.stt"}), "ABC.STT");
+TEST(EntriesNamed, WithoutAnExactMatchEveryCaseMatchInByteOrder) {
+  EXPECT_EQ(entries_named("abc.stt", {"abd.stt", "ABC.STT"}), Entries{"ABC.STT"});
+  EXPECT_EQ(entries_named("abc.stt", {"aBc.stt", "Abc.STT", "ABC.STT", "abd.stt"}),
+            (Entries{"ABC.STT", "Abc.STT", "aBc.stt"}));
 }
 
-TEST(MatchEntry, OnlyAsciiLettersFoldAndNothingElseMatches) {
-  EXPECT_EQ(match_entry("abc", {"abcd", "ab"}), std::nullopt);
+TEST(EntriesNamed, OnlyAsciiLettersFoldAndNothingElseMatches) {
+  EXPECT_EQ(entries_named("abc", {"abcd", "ab"}), Entries{});
   // Full-width "Ａ" (EF BC A1) and "ａ" (EF BD 81) are different characters.
-  EXPECT_EQ(match_entry("\xEF\xBC\xA1", {"\xEF\xBD\x81"}), std::nullopt);
-  EXPECT_EQ(match_entry("[A]", {"[a]"}), "[a]");
+  EXPECT_EQ(entries_named("\xEF\xBC\xA1", {"\xEF\xBD\x81"}), Entries{});
+  EXPECT_EQ(entries_named("[A]", {"[a]"}), Entries{"[a]"});
   // '[' and '{' differ by the same bit as 'A' and 'a' but are no letters.
-  EXPECT_EQ(match_entry("[", {"{"}), std::nullopt);
+  EXPECT_EQ(entries_named("[", {"{"}), Entries{});
+}
+
+TEST(CaseVariantsError, NamesTheEntriesInCodePage932) {
+  const FileError error = case_variants_error({"\xE8\xA1\xA8X", "\xE8\xA1\xA8x"});  // 表X, 表x
+  EXPECT_EQ(error.kind, FileErrorKind::sharing_violation);
+  EXPECT_TRUE(error.text().ends_with(": \x95\x5CX, \x95\x5Cx")) << error.text();
 }
 
 TEST(IsRelativeName, OnlyNamesWithoutDriveAndLeadingSeparator) {

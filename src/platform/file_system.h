@@ -103,10 +103,12 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Resolves a name of this system: "." and ".." steps removed, drive names
-  // on their drive's folder, each step matched against its folder's entries
-  // without regard to ASCII case (an exact match first). A step that matches
-  // nothing is taken as given, from there on: that is the name a new file
-  // gets.
+  // on their drive's folder, each step, folder or file, matched against its
+  // folder's entries without regard to ASCII case (an exact match first). A
+  // step that matches nothing is taken as given, from there on: that is the
+  // name a new file gets. A step that several entries match ignoring case,
+  // none exactly, names no file: the error is a sharing violation that names
+  // them (file_names.h), for reading and writing alike.
   virtual Location locate(std::string_view name) = 0;
 
   // Locates a host path exactly as given: no drive letters, no "\"

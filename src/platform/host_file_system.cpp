@@ -66,12 +66,15 @@ struct MatchedPath {
   std::optional<struct stat> status;
   // A step matched nothing: there is no file at the path.
   bool missing = false;
+  // A step matched several entries ignoring case and none exactly: the name
+  // lies nowhere, and this says which entries it could have meant.
+  FileError error = {};
 };
 
 // The host path of the steps below `root`, each step replaced by the entry
-// of its folder that it matches. From the first step that matches nothing
-// on, the steps are taken as given: that is the name a new file gets, and
-// the path whose opening reports what is missing.
+// of its folder that it names (file_names.h). From the first step that
+// matches nothing on, the steps are taken as given: that is the name a new
+// file gets, and the path whose opening reports what is missing.
 MatchedPath match_steps(const std::string& root, const std::vector<std::string>& steps) {
   // The common case first: every step is there as given. One look-up of the
   // whole path answers for all of them.
@@ -95,9 +98,13 @@ MatchedPath match_steps(const std::string& root, const std::vector<std::string>&
         continue;
       }
       if (errno == ENOENT) {
-        if (std::optional<std::string> entry = match_entry(step, folder_entries(matched.path))) {
-          matched.path = join(matched.path, *entry);
+        const std::vector<std::string> named = entries_named(step, folder_entries(matched.path));
+        if (named.size() == 1) {
+          matched.path = join(matched.path, named.front());
           continue;
+        }
+        if (named.size() > 1) {
+          return MatchedPath{{}, std::nullopt, false, case_variants_error(named)};
         }
       }
       matching = false;
@@ -142,6 +149,7 @@ Located locate_resolved(const HostFileSystem& files, const ResolvedName& resolve
     root = std::move(*folder);
   }
   MatchedPath matched = match_steps(root, resolved.steps);
+  if (matched.error) return Located{{}, matched.error};
   // "name\" names a folder; the host refuses a file named so, as it should.
   if (resolved.trailing_separator) {
     matched.path += '/';

@@ -101,15 +101,6 @@ TEST_F(HostFileSystemTest, StepsMatchWithoutRegardToCase) {
   EXPECT_EQ(files_.locate("d:\\DATA\\map\\abc.stt").shown_name, "d:\\DATA\\map\\abc.stt");
 }
 
-TEST_F(HostFileSystemTest, ExactMatchWinsThenTheFirstCaseMatchInByteOrder) {
-  make_file(drive_ / "abc.stt", "lower");
-  make_file(drive_ / "ABC.STT", "upper");
-  make_file(drive_ / "Abc.stt", "mixed");
-  EXPECT_EQ(read_through("d:\\abc.stt"), "lower");
-  EXPECT_EQ(read_through("d:\\Abc.stt"), "mixed");
-  EXPECT_EQ(read_through("d:\\aBC.stt"), "upper");
-}
-
 TEST_F(HostFileSystemTest, CreatedFileGetsTheNameAsGivenInTheFolderFound) {
   fs::create_directory(drive_ / "data");
   OpenResult opened =
@@ -168,7 +159,7 @@ TEST_F(HostFileSystemTest, UnmappedDriveLiesInTheDataHome) {
 
 TEST_F(HostFileSystemTest, ForbiddenOrUndecodableNamesAreInvalid) {
   for (std::string_view name :
-       {"d:\\a?b.txt", "d:\\*.txt", "d:\\a:b", "d:\\a|b", "d:\\x\x81", ""}) {
+       {"d:\\a?b.txt", "d:\\*.txt", "d:\\a:b", "d:\\a|b", "d:\\x\x81 y", ""}) {
     EXPECT_EQ(open_error(name, Access::read_write, Disposition::open_or_create),
               FileErrorKind::invalid_name)
         << name;
@@ -176,7 +167,7 @@ TEST_F(HostFileSystemTest, ForbiddenOrUndecodableNamesAreInvalid) {
   EXPECT_EQ(std::distance(fs::directory_iterator(drive_), fs::directory_iterator()), 0);
   // A forbidden character still has a full name; an undecodable name has none.
   EXPECT_EQ(files_.locate("d:\\a?b").shown_name, "d:\\a?b");
-  EXPECT_EQ(files_.locate("d:\\x\x81").shown_name, std::nullopt);
+  EXPECT_EQ(files_.locate("d:\\x\x81 y").shown_name, std::nullopt);
 }
 
 TEST_F(HostFileSystemTest, MissingFolderIsPathNotFoundAndMissingFileIsFileNotFound) {
@@ -354,7 +345,7 @@ TEST_F(HostFileSystemTest, MissingStepsAreTakenAsGivenAndErrorsWaitForTheOpen) {
   EXPECT_EQ(files_.open(created, Access::read_write, Disposition::open_or_create).error.kind,
             FileErrorKind::path_not_found);
   EXPECT_EQ(files_.locate("d:\\a?b").error.kind, FileErrorKind::invalid_name);
-  EXPECT_EQ(files_.locate("d:\\x\x81").error.kind, FileErrorKind::invalid_name);
+  EXPECT_EQ(files_.locate("d:\\x\x81 y").error.kind, FileErrorKind::invalid_name);
   FakeEnvironment bare;
   HostFileSystem unmapped(bare);
   EXPECT_EQ(unmapped.locate("e:\\x").error.kind, FileErrorKind::invalid_drive);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "platform/code_page.h"
 
 namespace platform {
 namespace {
@@ -12,14 +13,10 @@ constexpr std::size_t kMinBoxWidth = 48;
 // that reports less still gets a box of this width.
 constexpr std::size_t kMinColumns = 20;
 
-bool is_lead_byte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 // Bytes of the character at the start of `text`: two for a lead byte with a
 // byte after it, else one.
 std::size_t character_size(std::string_view text) {
-  return is_lead_byte(static_cast<unsigned char>(text[0])) && text.size() > 1 ? 2 : 1;
+  return is_cp932_lead_byte(text[0]) && text.size() > 1 ? 2 : 1;
 }
 
 // The first line of a box text, up to "\r\n" or "\n"; `rest` gets what

@@ -70,6 +70,7 @@ TEST(TerminalCharset, LocaleVariablesInSetlocalesOrder) {
   };
   const Case cases[] = {
       {{{"LC_ALL", "C"}, {"LANG", "ja_JP.eucJP"}}, "C"},
+      {{{"LC_ALL", "C.UTF-8"}, {"LC_CTYPE", "ja_JP.SJIS"}, {"LANG", "ja_JP.eucJP"}}, "C.UTF-8"},
       {{{"LC_ALL", ""}, {"LC_CTYPE", "C.UTF-8"}, {"LANG", "ja_JP.SJIS"}}, "C.UTF-8"},
       {{{"LC_MESSAGES", "ja_JP.eucJP"}, {"LANG", "ja_JP.UTF-8"}}, "ja_JP.UTF-8"},
       {{}, ""},
@@ -96,6 +97,17 @@ TEST(TerminalCharset, Utf8TerminalTakesTheProgramsOwnUtf8AsItIs) {
   EXPECT_EQ(shown(utf8, "\x95\x5C\x1b"), "\xE8\xA1\xA8\xEF\xBF\xBD");
 }
 
+// A typed character that code page 932 lacks becomes one "?", whatever the
+// length of its UTF-8 sequence; 0xEF is the last lead byte of a three-byte
+// one (U+FFFD, the replacement character, is EF BF BD).
+TEST(TerminalCharset, TypedCharacterCodePage932LacksIsOneQuestionMark) {
+  const TerminalCharset utf8("UTF-8");
+  for (const std::string_view lacking :
+       {"\xC3\xA9", "\xE2\x82\xAC", "\xEF\xBF\xBD", "\xEF\xAC\x81", "\xF0\x9F\x98\x80"}) {
+    EXPECT_EQ(utf8.to_cp932("a" + std::string(lacking) + "b"), "a?b") << lacking.size();
+  }
+}
+
 // A typed line that comes in parts converts as the whole line does, also
 // when a part ends inside a character.
 TEST(TerminalCharset, TypedLineInPartsConvertsAsTheWholeLine) {
@@ -110,7 +122,8 @@ TEST(TerminalCharset, TypedLineInPartsConvertsAsTheWholeLine) {
       {"UTF-8",
        "a\xE8\xA1\xA8"
        "b\xF0\x9F\x98\x80"
-       "c\xE8\xA1"},                 // 表, a character 932 lacks, a cut one
+       "d\xEF\xBF\xBD"
+       "c\xE8\xA1"},                 // 表, two characters 932 lacks, a cut one
       {"EUC-JP", "x\xC9\xBDy\xC9"},  // 表 in EUC-JP, a cut one
       {"ISO-8859-1", "caf\xE9"},
   };

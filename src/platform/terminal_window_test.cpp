@@ -304,6 +304,9 @@ TEST(TerminalWindowCodePage, JapaneseLocaleGives932) {
       {{}, 1252},
       {{{"LC_ALL", "C"}, {"LANG", "ja_JP"}}, 1252},
       {{{"LC_MESSAGES", "de_DE"}, {"LANG", "ja_JP"}}, 1252},
+      // LC_ALL decides over LC_MESSAGES when both are set and differ.
+      {{{"LC_ALL", "C"}, {"LC_MESSAGES", "ja_JP.UTF-8"}}, 1252},
+      {{{"LC_ALL", "ja_JP.UTF-8"}, {"LC_MESSAGES", "C"}}, 932},
   };
   for (const Case& c : cases) {
     TerminalWindow window(-1, -1, c.env, "UTF-8");

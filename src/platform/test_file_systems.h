@@ -7,12 +7,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "platform/code_page.h"
 #include "platform/environment.h"
 #include "platform/fake_file_system.h"
 #include "platform/host_file_system.h"
@@ -28,6 +30,9 @@ class Sandbox {
   virtual std::string root() const = 0;
   // Makes a folder, and the folders on its way, below the sandbox's folder.
   virtual void make_folder(const std::string& relative) = 0;
+  // Makes a file of exactly that name (UTF-8; its folder exists) below the
+  // sandbox's folder, with these contents.
+  virtual void make_file(const std::string& relative, std::string_view contents) = 0;
 };
 
 // A temporary host folder, removed at the end; drive d: is its folder "d".
@@ -51,6 +56,9 @@ class HostSandbox final : public Sandbox {
   void make_folder(const std::string& relative) override {
     std::filesystem::create_directories(root_ + "/" + relative);
   }
+  void make_file(const std::string& relative, std::string_view contents) override {
+    std::ofstream(root_ + "/" + relative, std::ios::binary) << contents;
+  }
 
  private:
   std::string root_;
@@ -69,6 +77,10 @@ class FakeSandbox final : public Sandbox {
   std::string root() const override { return "/sandbox"; }
   void make_folder(const std::string& relative) override {
     files_.add_folder("/sandbox/" + relative);
+  }
+  void make_file(const std::string& relative, std::string_view contents) override {
+    // The fake takes names of this system, in code page 932.
+    files_.add_file("/sandbox/" + utf8_to_cp932(relative).value(), contents);
   }
 
  private:

@@ -46,7 +46,9 @@ TEST(WalkStack, StartsAtTheCallerAndEndsAtTheOutermostRoutine) {
   EXPECT_EQ(file_name(frames[0].source_path), "traceback_test.cpp");
   EXPECT_GT(frames[0].line, 0);
   // The raw addresses of the long form.
-  EXPECT_NE(frames[0].return_address, 0u);
+  // A routine returns to the instruction after the call in its caller, one
+  // byte past the caller's address (which lies inside that call).
+  EXPECT_EQ(frames[0].return_address, frames[1].address + 1);
   EXPECT_NE(frames[1].return_address, 0u);  // into the routine beyond the last kept
   EXPECT_LT(frames[0].stack_address, frames[0].frame_address);
   EXPECT_EQ(frames[1].stack_address, frames[0].frame_address);
