@@ -34,7 +34,8 @@ std::string_view first_line(std::string_view text, std::string_view& rest, bool&
   return line;
 }
 
-// The text without the blanks at its end.
+// The text without the blanks at its end. The second byte of a double-byte
+// character is never 0x20, so the bytes can be read from the end.
 std::string_view without_trailing_blanks(std::string_view text) {
   const std::size_t end = text.find_last_not_of(' ');
   return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
