@@ -1,29 +1,39 @@
-# mapmerge: `make` builds build/mapmerge and the tests, `make run` builds only
-# the program and starts it on the demo drive, `make test` builds and runs
-# every test. `make install` / `make uninstall` (PREFIX, DESTDIR) and
-# `make deb` install and package the program. A missing build tool or library
-# is installed first with apt-get (as root) by the setup step.
+# mapmerge: `make` builds build/mapmerge (and the tests, when GoogleTest is
+# there), `make run` builds only the program and starts it on the demo drive,
+# `make test` builds and runs every test. `make install` / `make uninstall`
+# (PREFIX, DESTDIR) and `make deb` (MAINTAINER="Name <address>") install and
+# package the program. A missing build tool or library is installed first
+# with apt-get (as root) by the setup step of the target that needs it.
 
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
 DESTDIR    ?=
+MAINTAINER ?=
 DEMO_DRIVE := $(CURDIR)/demo/d
 
-# Debian packages the build needs, each with a file that shows it is there.
+# Debian packages the program needs, each with a file that shows it is there.
 SETUP_CHECKS := \
   cmake:/usr/bin/cmake \
   ninja-build:/usr/bin/ninja \
   g++:/usr/bin/g++ \
-  libiberty-dev:/usr/include/libiberty/demangle.h \
+  libiberty-dev:/usr/include/libiberty/demangle.h
+
+# What the tests and the benchmarks need besides: `make test` and `make bench`
+# install these.
+TEST_SETUP_CHECKS := \
   libgtest-dev:/usr/include/gtest/gtest.h \
   libgmock-dev:/usr/include/gmock/gmock.h \
   libbenchmark-dev:/usr/include/benchmark/benchmark.h \
-  dpkg-dev:/usr/bin/dpkg-shlibdeps \
   groff-base:/usr/bin/groff \
   man-db:/usr/bin/man \
   desktop-file-utils:/usr/bin/desktop-file-validate
+
+# `make deb` finds the package's library dependencies with dpkg-shlibdeps.
+DEB_SETUP_CHECKS := dpkg-dev:/usr/bin/dpkg-shlibdeps
+# Debian's package checker: `make deb` runs it when it is there; CI installs it.
+LINTIAN_SETUP_CHECKS := lintian:/usr/bin/lintian
 
 # The fuzz targets need clang with its libFuzzer and sanitizer runtimes.
 FUZZ_BUILD ?= build-fuzz
@@ -32,15 +42,19 @@ FUZZ_SETUP_CHECKS := \
   libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
 VALGRIND_SETUP_CHECKS := valgrind:/usr/bin/valgrind
 SETUP_CHECKS_setup := $(SETUP_CHECKS)
+SETUP_CHECKS_setup-test := $(TEST_SETUP_CHECKS)
+SETUP_CHECKS_setup-deb := $(DEB_SETUP_CHECKS)
+SETUP_CHECKS_setup-lintian := $(LINTIAN_SETUP_CHECKS)
 SETUP_CHECKS_setup-fuzz := $(FUZZ_SETUP_CHECKS)
 SETUP_CHECKS_setup-valgrind := $(VALGRIND_SETUP_CHECKS)
 FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
 
-.PHONY: all build program run test setup setup-fuzz setup-valgrind fuzz valgrind bench install uninstall deb format format-check clean
+.PHONY: all build program run test test-build setup setup-test setup-deb setup-lintian setup-fuzz \
+  setup-valgrind fuzz valgrind bench install uninstall deb format format-check clean
 
 all: build
 
-setup setup-fuzz setup-valgrind:
+setup setup-test setup-deb setup-lintian setup-fuzz setup-valgrind:
 	@missing=""; \
 	for check in $(SETUP_CHECKS_$@); do \
 	  pkg=$${check%%:*}; file=$${check#*:}; \
@@ -68,7 +82,13 @@ program: setup $(BUILD)/build.ninja
 run: program
 	@MAPMERGE_DRIVE_D="$${MAPMERGE_DRIVE_D:-$(DEMO_DRIVE)}" ./$(BUILD)/mapmerge
 
-test: build
+# Everything with the tests: a build folder configured while the tests'
+# packages were missing is configured again to find them.
+test-build: setup setup-test $(BUILD)/build.ninja
+	@grep -qx 'MAPMERGE_TEST_TOOLS:INTERNAL=ON' $(BUILD)/CMakeCache.txt || cmake $(BUILD)
+	cmake --build $(BUILD)
+
+test: test-build
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 
 install: program
@@ -77,8 +97,16 @@ install: program
 uninstall: program
 	DESTDIR="$(DESTDIR)" tools/uninstall $(BUILD) "$(PREFIX)"
 
-deb: program
-	cd $(BUILD) && cpack -G DEB
+# The package, then Debian's checker on it: an error or a warning fails.
+deb: program setup-deb
+	rm -f $(BUILD)/mapmerge_*.deb
+	cd $(BUILD) && MAINTAINER="$(MAINTAINER)" cpack -G DEB
+	@if command -v lintian >/dev/null; then \
+	  echo "lintian --allow-root -I --fail-on error,warning $$(ls $(BUILD)/mapmerge_*.deb)"; \
+	  lintian --allow-root -I --fail-on error,warning $(BUILD)/mapmerge_*.deb; \
+	else \
+	  echo "deb: lintian is not installed, so the package is not checked (make setup-lintian)"; \
+	fi
 
 # The fuzz targets, in their own build folder: build-fuzz/<name>_fuzz.
 fuzz: setup setup-fuzz
@@ -90,7 +118,7 @@ fuzz: setup setup-fuzz
 valgrind: build setup-valgrind
 	bash tests/valgrind_run.sh $(BUILD)/mapmerge
 
-bench: build
+bench: test-build
 	cmake --build $(BUILD) --target reader_bench
 	bash bench/hot_path.sh $(BUILD)/mapmerge $(BUILD)
 	bash bench/whole_run.sh $(BUILD)/mapmerge $(BUILD)/reader_bench

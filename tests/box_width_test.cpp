@@ -1,6 +1,7 @@
 // End-to-end runs that draw a diagnostic box on standard output at a given
 // terminal width: every line of the window fits, wrapped lines never split a
-// character, and the box holds the diagnostic's text exactly as logged.
+// character nor end in blanks (the traceback's padded rows would wrap into
+// rows of blanks), and the box holds the diagnostic's text as logged.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -63,9 +64,12 @@ std::vector<std::string> box_texts(const std::vector<std::string>& window) {
   return texts;
 }
 
-std::string without_line_ends(std::string text) {
+// The text without line ends and blanks: a box drops the blanks at the end
+// of its rows, so only the rest is compared.
+std::string without_line_ends_and_blanks(std::string text) {
   std::erase(text, '\r');
   std::erase(text, '\n');
+  std::erase(text, ' ');
   return text;
 }
 
@@ -97,6 +101,7 @@ TEST_P(e2eBoxWidth, DiagnosticBoxFitsAndLogsTheSameText) {
     if (!line.starts_with("+") && !line.starts_with("|")) continue;
     EXPECT_LE(columns_of(line), width) << line;
     EXPECT_EQ(line.find("\xEF\xBF\xBD"), std::string::npos) << "a character split: " << line;
+    EXPECT_FALSE(line.ends_with(' ')) << "a row ends in blanks: '" << line << "'";
     if (line.starts_with("+-") && columns_of(line) == width) full_width = true;
   }
   EXPECT_TRUE(full_width) << "the traceback is wider than the terminal: its box should be too\n"
@@ -104,7 +109,9 @@ TEST_P(e2eBoxWidth, DiagnosticBoxFitsAndLogsTheSameText) {
   // The diagnostic box holds the logged text, only wrapped.
   bool found = false;
   for (const std::string& text : box_texts(window)) {
-    if (cp932(text) == without_line_ends(shown.diag)) found = true;
+    if (without_line_ends_and_blanks(cp932(text)) == without_line_ends_and_blanks(shown.diag)) {
+      found = true;
+    }
   }
   EXPECT_TRUE(found) << shown.window;
 }

@@ -169,6 +169,7 @@ struct HeapLockCase {
   bool display = false;
   std::vector<std::string> environment;
   bool interrupt_at_the_prompt = false;
+  const char* prompt = "Yes or No? [y/N]: ";  // the end-of-run box's answer line
 };
 
 std::ostream& operator<<(std::ostream& out, const HeapLockCase& c) {
@@ -197,7 +198,7 @@ TEST_P(e2eFaultHoldingTheHeapLock, EndsTheRunWithItsDiagnosticAndPrompt) {
   }
   const int pid = run.start(options);
   if (c.interrupt_at_the_prompt) {
-    const std::string prompt = "Yes or No? [y/N]: ";
+    const std::string prompt = c.prompt;
     for (int tries = 0; tries < 1000; ++tries) {
       if (ScriptedRun::read_file(run.root() / "stdout.txt").ends_with(prompt)) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -211,7 +212,7 @@ TEST_P(e2eFaultHoldingTheHeapLock, EndsTheRunWithItsDiagnosticAndPrompt) {
   EXPECT_EQ(result.exit_status, 1) << result.errors;
   const std::string line = logged_diagnostic(150, "Program Exception - access violation");
   EXPECT_TRUE(result.diag.starts_with(line)) << result.diag;
-  EXPECT_NE(result.window.find("Yes or No? [y/N]: "), std::string::npos) << result.window;
+  EXPECT_NE(result.window.find(c.prompt), std::string::npos) << result.window;
   if (c.display) {
     EXPECT_NE(result.window.find("| tixo: severe (150): Program Exception - access violation"),
               std::string::npos)
@@ -227,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    true,
                                    {"TIXO_ENABLE_VERBOSE_STACK_TRACE=1",
                                     "TIXO_FULL_SRC_FILE_SPEC=1", "LANG=ja_JP.UTF-8"},
-                                   false},
+                                   false,
+                                   "はい/いいえ? [y/N]: (入力の終わり: いいえ)"},
                       HeapLockCase{"closed_by_a_signal_at_the_prompt", false, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

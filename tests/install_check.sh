@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks what arrived: the
 # program runs, both manual pages render without a warning, the desktop entry
-# is valid, the licence is there; then uninstalls and checks nothing is left.
+# is valid and its icon there, the shell's completion is where bash-completion
+# looks, the licence is there; then uninstalls and checks nothing is left.
 # Usage: install_check.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -16,7 +17,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/mapmerge share/man/man1/mapmerge.1 share/man/ja/man1/mapmerge.1 \
-  share/applications/mapmerge.desktop share/doc/mapmerge/LICENSE; do
+  share/applications/mapmerge.desktop share/icons/hicolor/scalable/apps/mapmerge.svg \
+  share/bash-completion/completions/mapmerge share/doc/mapmerge/LICENSE; do
   [ -f "$root/$file" ] || fail "$file is not installed"
 done
 
@@ -60,6 +62,11 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 grep -qx 'Terminal=true' "$root/share/applications/mapmerge.desktop" ||
   fail "the desktop entry does not start a terminal"
+icon=$(sed -n 's/^Icon=//p' "$root/share/applications/mapmerge.desktop")
+[ -f "$root/share/icons/hicolor/scalable/apps/$icon.svg" ] ||
+  fail "the desktop entry's icon '$icon' is not installed"
+bash -c '. "$1" && complete -p mapmerge' _ "$root/share/bash-completion/completions/mapmerge" \
+  >/dev/null || fail "the installed completion does not complete mapmerge"
 grep -q '^MIT License$' "$root/share/doc/mapmerge/LICENSE" || fail "LICENSE is not the MIT licence"
 grep -q 'the mapmerge developers' "$root/share/doc/mapmerge/LICENSE" || fail "LICENSE names no holder"
 

@@ -31,6 +31,13 @@ std::string_view first_line(std::string_view text, std::string_view& rest, bool&
   return line;
 }
 
+// The text without the blanks at its end. The second byte of a double-byte
+// character is never 0x20, so the bytes can be read from the end.
+std::string_view without_trailing_blanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
 // Calls `take` with each line of a box text.
 template <typename Take>
 void for_each_line(std::string_view text, Take take) {
@@ -59,17 +66,14 @@ void border(BoxLines& out, std::size_t width) {
   out.end_line();
 }
 
-// "| " and the line, wrapped to the frame; an empty line is a bare "|".
+// "| " and the line, wrapped to the frame; an empty row is a bare "|".
 void add_framed(BoxLines& out, std::string_view line, std::size_t width) {
-  if (line.empty()) {
-    out.add("|");
-    out.end_line();
-    return;
-  }
+  line = without_trailing_blanks(line);
   do {
     const std::string_view piece = first_piece(line, width - 2);
-    out.add("| ");
-    out.add(piece);
+    const std::string_view shown = without_trailing_blanks(piece);
+    out.add(shown.empty() ? "|" : "| ");
+    out.add(shown);
     out.end_line();
     line.remove_prefix(piece.size());
   } while (!line.empty());
@@ -112,8 +116,9 @@ void draw_message_box(std::string_view caption, BoxIcon icon, std::string_view t
                       std::string_view buttons, std::size_t columns, BoxLines& out) {
   const std::size_t caption_width = display_width(caption);
   std::size_t width = std::max(kMinBoxWidth, caption_width + 8);
-  for_each_line(
-      text, [&width](std::string_view line) { width = std::max(width, display_width(line) + 2); });
+  for_each_line(text, [&width](std::string_view line) {
+    width = std::max(width, display_width(without_trailing_blanks(line)) + 2);
+  });
   width = std::min(width, std::max(columns, kMinColumns));
 
   if (caption.empty()) {
@@ -138,6 +143,27 @@ void draw_message_box(std::string_view caption, BoxIcon icon, std::string_view t
   add_line(out, "|");
   add_framed(out, buttons, width);
   border(out, width);
+}
+
+const YesNoWords& yes_no_words(int code_page) {
+  static constexpr YesNoWords english = {
+      "[ Yes ]  [ No ] (default)",
+      "Yes or No? [y/N]: ",
+      "Please answer y (Yes) or n (No).",
+      "(end of input: No)",
+  };
+  static constexpr YesNoWords japanese = {
+      // "[ はい(Y) ]  [ いいえ(N) ] (既定)"
+      "[ \x82\xCD\x82\xA2(Y) ]  [ \x82\xA2\x82\xA2\x82\xA6(N) ] (\x8A\xF9\x92\xE8)",
+      // "はい/いいえ? [y/N]: "
+      "\x82\xCD\x82\xA2/\x82\xA2\x82\xA2\x82\xA6? [y/N]: ",
+      // "y (はい) か n (いいえ) で答えてください。"
+      "y (\x82\xCD\x82\xA2) \x82\xA9 n (\x82\xA2\x82\xA2\x82\xA6) \x82\xC5\x93\x9A\x82\xA6\x82\xC4"
+      "\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42",
+      // "(入力の終わり: いいえ)"
+      "(\x93\xFC\x97\xCD\x82\xCC\x8FI\x82\xED\x82\xE8: \x82\xA2\x82\xA2\x82\xA6)",
+  };
+  return code_page == 932 ? japanese : english;
 }
 
 void YesNoWord::add(std::string_view typed) {

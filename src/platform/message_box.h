@@ -36,9 +36,22 @@ class BoxLines {
 // border, the word for the icon, the text line by line ("\n" or "\r\n"
 // between lines), the buttons, the bottom border. The frame is as wide as
 // its widest line (at least 48 columns) but never wider than `columns`;
-// longer lines go on inside the frame.
+// longer lines go on inside the frame. Blanks at the end of a row are not
+// drawn, so that padding never wraps into a row of its own (the text itself
+// keeps them).
 void draw_message_box(std::string_view caption, BoxIcon icon, std::string_view text,
                       std::string_view buttons, std::size_t columns, BoxLines& out);
+
+// The words of a Yes/No box besides its text, in code page 932: Japanese on
+// a Japanese system (ANSI code page 932), whose end-of-run box is Japanese
+// too, else English.
+struct YesNoWords {
+  std::string_view buttons;    // the button row, the default marked
+  std::string_view prompt;     // the answer line, before the typed answer
+  std::string_view ask_again;  // the line after an answer that is neither
+  std::string_view at_end;     // after the prompt when the input has ended
+};
+const YesNoWords& yes_no_words(int code_page);
 
 enum class YesNoAnswer { yes, no, unclear };
 

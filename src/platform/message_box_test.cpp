@@ -109,6 +109,36 @@ TEST(MessageBox, CaptionTooWideForTheBorderGoesInsideTheFrame) {
   EXPECT_EQ(box[3], "| Error");
 }
 
+// Blanks at the end of a row are not drawn: padding that would wrap makes no
+// row of its own, and the frame is as wide as the text without it.
+TEST(MessageBox, BlanksAtTheEndOfARowAreNotDrawn) {
+  struct Case {
+    std::string line;
+    std::size_t columns;
+    std::vector<std::string> rows;  // the rows the line is drawn as
+  };
+  const Case cases[] = {
+      // A traceback's header: 77 columns and padding, in an 80-column frame.
+      {std::string(77, 'h') + "     ", 80, {"| " + std::string(77, 'h')}},
+      {"abc   ", 80, {"| abc"}},
+      {"      ", 80, {"|"}},
+      // Cut at blanks inside the line: the row ends before them.
+      {"abcdefghijklmnop     xyz", 20, {"| abcdefghijklmnop", "|    xyz"}},
+      {"  ab", 80, {"|   ab"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> box =
+        draw_message_box("c", BoxIcon::error, c.line, "[ OK ]  ", c.columns);
+    // Caption border, icon word and empty row, then the line's rows, then an
+    // empty row, the buttons and the border.
+    ASSERT_EQ(box.size(), c.rows.size() + 6) << c.line;
+    EXPECT_EQ(std::vector<std::string>(box.begin() + 3, box.end() - 3), c.rows) << c.line;
+    EXPECT_EQ(box[box.size() - 2], "| [ OK ]");
+    const std::size_t width = std::max<std::size_t>(48, display_width(c.rows[0]));
+    EXPECT_EQ(box.back().size(), std::min(width, c.columns)) << c.line;
+  }
+}
+
 TEST(MessageBox, YesNoAnswers) {
   struct Case {
     const char* typed;

@@ -226,7 +226,7 @@ void TerminalWindow::draw_box(std::string_view caption, BoxIcon icon, std::strin
 
 bool TerminalWindow::prompt_for_answer(std::string_view prompt, std::string_view at_end,
                                        TextSink& answer) {
-  write_out([prompt](Output& out) { out.put(prompt); });
+  write_out([prompt](Output& out) { out.put_cp932(prompt); });
   // The prompt's line is ended here when the terminal did not echo an answer
   // (end of input, or input that is not a terminal), so that what follows
   // starts on a line of its own and a log of the run shows the answer. The
@@ -254,7 +254,7 @@ bool TerminalWindow::prompt_for_answer(std::string_view prompt, std::string_view
   Echo echo(*this, answer, !input_is_terminal_);
   if (!read_raw_line(echo, longest_line)) {
     write_out([at_end](Output& out) {
-      out.put(at_end);
+      out.put_cp932(at_end);
       out.put("\n");
     });
     return false;
@@ -273,16 +273,20 @@ void TerminalWindow::show_ok_box(std::string_view caption, BoxIcon icon, std::st
 }
 
 bool TerminalWindow::ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) {
-  draw_box(caption, icon, text, "[ Yes ]  [ No ] (default)");
+  const YesNoWords& words = yes_no_words(code_page_);
+  draw_box(caption, icon, text, words.buttons);
   for (;;) {
     struct Word final : TextSink {
       void put(std::string_view bytes) override { word.add(bytes); }
       YesNoWord word;
     } answer;
-    if (!prompt_for_answer("Yes or No? [y/N]: ", "(end of input: No)", answer)) return false;
+    if (!prompt_for_answer(words.prompt, words.at_end, answer)) return false;
     const YesNoAnswer word = answer.word.answer();
     if (word != YesNoAnswer::unclear) return word == YesNoAnswer::yes;
-    write_out([](Output& out) { out.put("Please answer y (Yes) or n (No).\n"); });
+    write_out([&words](Output& out) {
+      out.put_cp932(words.ask_again);
+      out.put("\n");
+    });
   }
 }
 

@@ -96,7 +96,7 @@ class TerminalWindow final : public TextWindow {
 
   // Shows the prompt and takes one answer, whose bytes go to `answer`;
   // false at end of input, after `at_end` has been shown on the prompt's
-  // line.
+  // line. Both texts are code page 932.
   bool prompt_for_answer(std::string_view prompt, std::string_view at_end, TextSink& answer);
 
   const int input_fd_;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/environment.h"
 
@@ -254,6 +255,41 @@ TEST_F(TerminalWindowTest, YesNoAnswers) {
     EXPECT_EQ(window().read_line(), "next") << c.typed;
     const bool asked_again = shown().find("Please answer") != std::string::npos;
     EXPECT_EQ(asked_again, c.asked_again) << c.typed;
+  }
+}
+
+// The words around the answer are in the box's language: Japanese on a
+// Japanese system, whose end-of-run box is Japanese.
+TEST_F(TerminalWindowTest, YesNoBoxSpeaksTheSystemsLanguage) {
+  struct Case {
+    const char* lang;
+    std::vector<std::string> lines;  // the lines after the box's text
+  };
+  const Case cases[] = {
+      {"C.UTF-8",
+       {"| [ Yes ]  [ No ] (default)", "+", "Yes or No? [y/N]: maybe",
+        "Please answer y (Yes) or n (No).", "Yes or No? [y/N]: n"}},
+      {"ja_JP.UTF-8",
+       {"| [ はい(Y) ]  [ いいえ(N) ] (既定)", "+", "はい/いいえ? [y/N]: maybe",
+        "y (はい) か n (いいえ) で答えてください。", "はい/いいえ? [y/N]: n"}},
+  };
+  for (const Case& c : cases) {
+    env_.set("LANG", c.lang);
+    TerminalWindow w(window_input_fd_, window_output_fd_, env_, "UTF-8");
+    type("maybe\nn\n");
+    EXPECT_FALSE(w.ask_yes_no("mapmerge", BoxIcon::warning, "text"));
+    const std::string box = shown();
+    std::vector<std::string> lines;
+    const std::size_t text = box.find("| text\n|\n");
+    ASSERT_NE(text, std::string::npos) << box;
+    for (std::size_t start = text + 9; start < box.size();) {
+      const std::size_t end = box.find('\n', start);
+      lines.push_back(box.substr(start, end - start));
+      start = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 5u) << box;
+    lines[1].resize(1);  // the bottom border
+    EXPECT_EQ(lines, c.lines) << box;
   }
 }
 
