@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/environment.h"
+#include "platform/terminal_mode.h"
 
 namespace platform {
 namespace {
@@ -287,6 +288,43 @@ TEST(TerminalWindowStatus, SetsTheTerminalTitleWithoutControlBytes) {
   const ssize_t count = ::read(master, title, sizeof title);
   EXPECT_EQ(std::string(title, count > 0 ? static_cast<std::size_t>(count) : 0),
             "\x1b]0;終了\uFFFD\a");
+  ::close(terminal);
+  ::close(master);
+}
+
+// On a terminal the window edits the typed line itself and shows the
+// editing; what follows a line feed stays for the next request.
+TEST(TerminalWindowTyping, EditsTheLineOnATerminal) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  FakeEnvironment env;
+  TerminalWindow window(terminal, terminal, env, "SHIFT_JIS");
+  window.set_close_handler([] { throw WindowClosed{}; });
+  // Before anything is typed: the terminal driver would edit what comes
+  // before the window's first request.
+  ASSERT_TRUE(enter_line_editing_mode(terminal));
+  // 統合ソ表, Backspace, x; a line with an arrow key in it; Ctrl-D.
+  const std::string typed = "\x93\x9D\x8D\x87\x83\x5C\x95\x5C\x7fx\nne\x1b[Dxt\n\x04";
+  ASSERT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  EXPECT_EQ(window.read_line(), "\x93\x9D\x8D\x87\x83\x5Cx");
+  EXPECT_EQ(window.read_line(), "next");
+  EXPECT_THROW(window.read_line(), WindowClosed);
+  EXPECT_TRUE(window.input_ended());
+  // Ctrl-C, which the terminal does not echo now.
+  window.end_interrupted_line(true);
+  ASSERT_EQ(::fcntl(master, F_SETFL, O_NONBLOCK), 0);
+  std::string shown;
+  char chunk[256];
+  ssize_t count;
+  while ((count = ::read(master, chunk, sizeof chunk)) > 0) {
+    shown.append(chunk, static_cast<std::size_t>(count));
+  }
+  EXPECT_EQ(shown, "\x93\x9D\x8D\x87\x83\x5C\x95\x5C\x1b[2D\x1b[Jx\r\nnext\r\n^C\r\n");
+  restore_terminal_settings();
   ::close(terminal);
   ::close(master);
 }

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <thread>
 
 #include "platform/environment.h"
+#include "platform/terminal_mode.h"
 #include "platform/terminal_window.h"
 
 namespace platform {
@@ -47,6 +50,59 @@ TEST(WindowThread, EachSignalClosesTheWindowThroughTheHandler) {
 
 TEST(WindowThread, WithoutHandlerClosingEndsWithStatusOne) {
   EXPECT_EQ(exit_status_after_signal(SIGTERM, false), 1);
+}
+
+// Whether the terminal does its own line editing now.
+bool edits_lines(int terminal) {
+  termios settings{};
+  ::tcgetattr(terminal, &settings);
+  return (settings.c_lflag & ICANON) != 0;
+}
+
+// Waits (at most 10 s) until the terminal's line editing is as wanted.
+bool wait_for_line_editing(int terminal, bool on) {
+  for (int i = 0; i < 1000 && edits_lines(terminal) != on; ++i) ::usleep(10'000);
+  return edits_lines(terminal) == on;
+}
+
+// Ctrl-Z: the process stops with the terminal as it was, takes its own
+// mode up again when it goes on, and puts the terminal back when it ends.
+TEST(WindowThread, JobControlStopsWithTheTerminalsOwnSettings) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_TRUE(edits_lines(terminal));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // A process group of its own, its parent in the same session: SIGTSTP
+    // stops it.
+    ::setpgid(0, 0);
+    block_window_signals();
+    FakeEnvironment env;
+    TerminalWindow window(terminal, terminal, env, "UTF-8");
+    closing_window = &window;
+    window.set_close_handler([] { closing_window->close(7); });
+    if (!enter_line_editing_mode(terminal)) ::_exit(98);
+    run_window_thread(window);
+  }
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(wait_for_line_editing(terminal, false));
+  ::kill(child, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  EXPECT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGTSTP);
+  EXPECT_TRUE(edits_lines(terminal));
+  ::kill(child, SIGCONT);
+  EXPECT_TRUE(wait_for_line_editing(terminal, false));
+  ::kill(child, SIGTERM);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
+  EXPECT_TRUE(edits_lines(terminal));
+  ::close(terminal);
+  ::close(master);
 }
 
 }  // namespace
