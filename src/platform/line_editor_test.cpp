@@ -40,16 +40,15 @@ TEST(LineEditor, KeysTable) {
       {"Backspace erases a whole UTF-8 character", "UTF-8", "統合ソ表\x7fx\n", "統合ソx",
        "統合ソ表\x1b[2D\x1b[Jx\n"},
       {"Ctrl-H is Backspace too", "UTF-8", "ab\bc\n", "ac", "ab\x1b[1D\x1b[Jc\n"},
-      {"Backspace on an empty line does nothing", "UTF-8", "\x7f\x7f"
-                                                          "a\n",
-       "a", "a\n"},
+      {"Backspace on an empty line does nothing", "UTF-8", "\177\177a\n", "a", "a\n"},
       {"Backspace erases a whole Shift_JIS character", "SHIFT_JIS", kSjisName + "\x7fx\n",
        kSjisKept + "x", kSjisName + "\x1b[2D\x1b[Jx\n"},
       {"the same in code page 932", "CP932", kSjisName + "\x7fx\n", kSjisKept + "x",
        kSjisName + "\x1b[2D\x1b[Jx\n"},
-      {"a half-width katakana takes one column", "SHIFT_JIS", "\xB1\x7f\n", "", "\xB1\x1b[1D\x1b[J\n"},
-      {"Backspace erases a whole EUC-JP character", "EUC-JP", kEucName + "\x7fx\n",
-       kEucKept + "x", kEucName + "\x1b[2D\x1b[Jx\n"},
+      {"a half-width katakana takes one column", "SHIFT_JIS", "\xB1\x7f\n", "",
+       "\xB1\x1b[1D\x1b[J\n"},
+      {"Backspace erases a whole EUC-JP character", "EUC-JP", kEucName + "\x7fx\n", kEucKept + "x",
+       kEucName + "\x1b[2D\x1b[Jx\n"},
       {"EUC-JP half-width katakana: two bytes, one column", "EUC-JP", "\x8E\xB1\x7f\n", "",
        "\x8E\xB1\x1b[1D\x1b[J\n"},
       {"a single-byte set", "ISO-8859-1", "\xE9\xE9\x7f\n", "\xE9", "\xE9\xE9\x1b[1D\x1b[J\n"},
@@ -58,27 +57,22 @@ TEST(LineEditor, KeysTable) {
        "cd 統合 ", "cd 統合 ソ表  \x1b[6D\x1b[J\n"},
       {"Ctrl-W twice", "UTF-8", "a b c\x17\x17\n", "a ", "a b c\x1b[1D\x1b[J\x1b[2D\x1b[J\n"},
       {"cursor keys, function keys and Alt-x leave nothing", "UTF-8",
-       "a\x1b[Db\x1bOAc\x1b[1;5Cd\x1b"
-       "xe\x1b[200~f\n",
-       "abcdef", "abcdef\n"},
+       "a\x1b[Db\x1bOAc\x1b[1;5Cd\033xe\x1b[200~f\n", "abcdef", "abcdef\n"},
       {"an escape sequence broken off by Enter", "UTF-8", "a\x1b[1\n", "a", "a\n"},
       {"other control bytes are taken and shown as ^X", "UTF-8", "a\tb\x01\n", "a\tb\x01",
        "a^Ib^A\n"},
       {"a ^X takes two columns", "UTF-8", "a\x01\x7f\n", "a", "a^A\x1b[2D\x1b[J\n"},
-      {"a byte that is no character is shown as the replacement", "UTF-8", "a\xFF"
-                                                                            "b\x7f\x7f\n",
-       "a", "a\uFFFDb\x1b[1D\x1b[J\x1b[1D\x1b[J\n"},
+      {"a byte that is no character is shown as the replacement", "UTF-8", "a\377b\x7f\x7f\n", "a",
+       "a\uFFFDb\x1b[1D\x1b[J\x1b[1D\x1b[J\n"},
       {"a character cut off by Enter", "UTF-8", "\xE8\xA1\n", "\xE8\xA1", "\uFFFD\n"},
       {"a Shift_JIS lead byte before Enter", "SHIFT_JIS", "a\x95\n", "a\x95", "a?\n"},
       {"a combining mark is erased with its character", "UTF-8", "ae\u0301\x7f\n", "a",
        "ae\u0301\x1b[1D\x1b[J\n"},
       {"CR ends the line too", "UTF-8", "ok\r", "ok", "ok\n"},
-      {"Ctrl-D after text does nothing", "UTF-8", "ab\x04"
-                                                  "c\n",
-       "abc", "abc\n"},
+      {"Ctrl-D after text does nothing", "UTF-8", "ab\004c\n", "abc", "abc\n"},
       {"Ctrl-D on an empty line ends the input", "UTF-8", "\x04", "", "", Outcome::input_ended},
-      {"Ctrl-D after text erased ends the input", "UTF-8", "x\x7f\x04", "",
-       "x\x1b[1D\x1b[J", Outcome::input_ended},
+      {"Ctrl-D after text erased ends the input", "UTF-8", "x\x7f\x04", "", "x\x1b[1D\x1b[J",
+       Outcome::input_ended},
   };
   for (const Case& c : cases) {
     TerminalCharset charset(c.charset);
@@ -113,8 +107,7 @@ TEST(LineEditor, ErasesOverTheWrappingOfTheLine) {
        "abcd\x1b[J"},
       {"back to the start of a screen line, then into the line above", 4, "", "abcde\x7f\x7f",
        "abcde\x1b[1D\x1b[J\x1b[1A\x1b[3C\x1b[J"},
-      {"Ctrl-U over three screen lines", 4, "> ", "abcdefgh\x15",
-       "abcdefgh\x1b[2A\x1b[J"},
+      {"Ctrl-U over three screen lines", 4, "> ", "abcdefgh\x15", "abcdefgh\x1b[2A\x1b[J"},
   };
   for (const WrapCase& c : cases) {
     TerminalCharset charset("UTF-8");

@@ -1,6 +1,7 @@
 #include "platform/terminal_mode.h"
 
 #include <errno.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -31,6 +32,13 @@ void apply(int fd, const termios& settings) {
   }
 }
 
+void restore_and_end(int signal_number) {
+  restore_terminal_settings();
+  // The handler was reset on entry: the signal, blocked while the handler
+  // runs, ends the process with its default action once the handler returns.
+  ::raise(signal_number);
+}
+
 }  // namespace
 
 bool enter_line_editing_mode(int fd) {
@@ -59,6 +67,14 @@ void restore_terminal_settings() {
   const int fd = terminal_fd.load();
   if (fd < 0 || !editing.load() || !in_foreground(fd)) return;
   apply(fd, kept_settings);
+}
+
+void restore_terminal_on_ending_signals() {
+  struct sigaction action {};
+  action.sa_handler = restore_and_end;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (const int signal_number : {SIGQUIT, SIGABRT}) ::sigaction(signal_number, &action, nullptr);
 }
 
 void resume_line_editing_mode() {

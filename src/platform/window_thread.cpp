@@ -50,6 +50,7 @@ void block_window_signals() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+  restore_terminal_on_ending_signals();
 }
 
 void start_dialog_thread(void (*entry)(), FaultSink on_fault) {

@@ -10,9 +10,10 @@ namespace platform {
 
 // Blocks SIGHUP, SIGINT and SIGTERM, and SIGTSTP and SIGCONT of job
 // control, in the calling thread, so that only the window thread's sigwait
-// takes them, and ignores SIGPIPE (output to a gone
-// terminal fails with EPIPE instead). Call it in main before any other thread
-// is created: new threads inherit the blocked set.
+// takes them, and ignores SIGPIPE (output to a gone terminal fails with EPIPE
+// instead). SIGQUIT and SIGABRT put the terminal's settings back before they
+// end the process. Call it in main before any other thread is created: new
+// threads inherit the blocked set.
 void block_window_signals();
 
 // Starts the dialog thread, detached: it runs `entry` watched for processor

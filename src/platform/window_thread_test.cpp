@@ -3,9 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <thread>
@@ -13,6 +12,7 @@
 #include "platform/environment.h"
 #include "platform/terminal_mode.h"
 #include "platform/terminal_window.h"
+#include "platform/test_terminal.h"
 
 namespace platform {
 namespace {
@@ -52,57 +52,68 @@ TEST(WindowThread, WithoutHandlerClosingEndsWithStatusOne) {
   EXPECT_EQ(exit_status_after_signal(SIGTERM, false), 1);
 }
 
-// Whether the terminal does its own line editing now.
-bool edits_lines(int terminal) {
-  termios settings{};
-  ::tcgetattr(terminal, &settings);
-  return (settings.c_lflag & ICANON) != 0;
+// Starts the window thread in a child process with its window on the
+// pseudo-terminal, in the line editing mode. The child has a process group
+// of its own whose parent is in the same session, so that SIGTSTP stops it.
+// Closing the window ends it with status 7.
+pid_t start_on_terminal(const PseudoTerminal& pty) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  ::setpgid(0, 0);
+  const rlimit no_core_file{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core_file);
+  block_window_signals();
+  FakeEnvironment env;
+  TerminalWindow window(pty.terminal, pty.terminal, env, "UTF-8");
+  closing_window = &window;
+  window.set_close_handler([] { closing_window->close(7); });
+  if (!enter_line_editing_mode(pty.terminal)) ::_exit(98);
+  run_window_thread(window);
 }
 
 // Waits (at most 10 s) until the terminal's line editing is as wanted.
-bool wait_for_line_editing(int terminal, bool on) {
-  for (int i = 0; i < 1000 && edits_lines(terminal) != on; ++i) ::usleep(10'000);
-  return edits_lines(terminal) == on;
+bool wait_for_line_editing(const PseudoTerminal& pty, bool on) {
+  for (int i = 0; i < 1000 && pty.edits_lines() != on; ++i) ::usleep(10'000);
+  return pty.edits_lines() == on;
 }
 
 // Ctrl-Z: the process stops with the terminal as it was, takes its own
 // mode up again when it goes on, and puts the terminal back when it ends.
 TEST(WindowThread, JobControlStopsWithTheTerminalsOwnSettings) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
-  ASSERT_TRUE(edits_lines(terminal));
-  const pid_t child = ::fork();
-  if (child == 0) {
-    // A process group of its own, its parent in the same session: SIGTSTP
-    // stops it.
-    ::setpgid(0, 0);
-    block_window_signals();
-    FakeEnvironment env;
-    TerminalWindow window(terminal, terminal, env, "UTF-8");
-    closing_window = &window;
-    window.set_close_handler([] { closing_window->close(7); });
-    if (!enter_line_editing_mode(terminal)) ::_exit(98);
-    run_window_thread(window);
-  }
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  ASSERT_TRUE(pty.edits_lines());
+  const pid_t child = start_on_terminal(pty);
   ASSERT_GT(child, 0);
-  EXPECT_TRUE(wait_for_line_editing(terminal, false));
+  EXPECT_TRUE(wait_for_line_editing(pty, false));
   ::kill(child, SIGTSTP);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
   EXPECT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGTSTP);
-  EXPECT_TRUE(edits_lines(terminal));
+  EXPECT_TRUE(pty.edits_lines());
   ::kill(child, SIGCONT);
-  EXPECT_TRUE(wait_for_line_editing(terminal, false));
+  EXPECT_TRUE(wait_for_line_editing(pty, false));
   ::kill(child, SIGTERM);
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
-  EXPECT_TRUE(edits_lines(terminal));
-  ::close(terminal);
-  ::close(master);
+  EXPECT_TRUE(pty.edits_lines());
+}
+
+// Ctrl-\ and abort end the process by their signal as before, the terminal
+// put back first.
+TEST(WindowThread, QuitAndAbortPutTheTerminalBack) {
+  for (const int signal_number : {SIGQUIT, SIGABRT}) {
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    const pid_t child = start_on_terminal(pty);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(wait_for_line_editing(pty, false));
+    ::kill(child, signal_number);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+    EXPECT_TRUE(pty.edits_lines()) << signal_number;
+  }
 }
 
 }  // namespace
