@@ -40,8 +40,8 @@ LineEditor::Step LineEditor::take(std::string_view typed, std::size_t columns, T
   width_ = columns > 0 ? columns : 1;
   std::size_t used = 0;
   while (used < typed.size()) {
-    if (handed_ + size_ + pending_size_ >= limit_) {
-      add_pending(true, echo);
+    // A line at its limit ends there, between two characters.
+    if (handed_ + size_ >= limit_ && pending_size_ == 0) {
       hand_on(line);
       return {used, Outcome::line_ended};
     }

@@ -64,7 +64,8 @@ class LineEditor {
 
   // Begins a line after `prompt`, shown at the start of a screen line (ASCII:
   // one column a byte; it must outlive the line). A line that reaches
-  // `limit` bytes ends there, as if Enter had been pressed.
+  // `limit` bytes ends at the end of the character that reaches it, as if
+  // Enter had been pressed there.
   void start(std::string_view prompt, std::size_t limit);
 
   // Takes typed bytes up to the end of the line. The line's bytes go to

@@ -43,11 +43,11 @@ struct TypedCharacter {
 };
 
 // Not for use by several threads at once: the showing side (show_cp932,
-// from_utf8) and the reading side (typed_to_cp932, TypedLine) each have
-// converters of their own, and each side may be used by one thread at a
-// time (the terminal window shows under its output lock and reads on one
-// thread). Taking no lock of its own, it cannot be left locked by a
-// processor exception in a conversion.
+// from_utf8) and the reading side (typed_to_cp932, TypedLine,
+// first_character) each have converters of their own, and each side may be
+// used by one thread at a time (the terminal window shows under its output
+// lock and reads on one thread). Taking no lock of its own, it cannot be
+// left locked by a processor exception in a conversion.
 class TerminalCharset {
  public:
   // `charset` as choose_terminal_charset returns it. The converters between
@@ -95,8 +95,8 @@ class TerminalCharset {
     std::size_t held_size_ = 0;
   };
 
-  // The character at the start of typed bytes (not empty). No memory from
-  // the heap.
+  // The character at the start of typed bytes (not empty), as the reading
+  // side takes it. No memory from the heap once its converter is open.
   TypedCharacter first_character(std::string_view bytes) const;
 
   // What is shown for a character that cannot be shown: U+FFFD on a UTF-8

@@ -205,20 +205,20 @@ bool TerminalWindow::read_raw_line(TextSink& line, std::size_t limit) {
 
 template <typename Draw>
 void TerminalWindow::echo(Draw draw) {
-  bool drawn = false;
-  if (output_is_terminal_) {
-    write_out([&](Output& out) {
-      draw(out);
-      drawn = true;
-    });
-  } else {
+  if (!output_is_terminal_) {
     // The output goes elsewhere (a file): the typing is shown where the
     // terminal driver would show it, on the terminal it is typed on.
     Output out(input_fd_, charset_);
     draw(out);
     out.flush();
-    drawn = true;
+    return;
   }
+  bool drawn = false;
+  write_out([&](Output& out) {
+    draw(out);
+    drawn = true;
+  });
+  // Output that is gone shows nothing, but the keys are taken all the same.
   if (!drawn) {
     Discard nowhere;
     draw(nowhere);
@@ -246,17 +246,13 @@ bool TerminalWindow::read_edited_line(std::string_view prompt, TextSink& line, s
       step = editor_.take(typed, width, line, out);
     });
     input_begin_ += step.used;
-    switch (step.outcome) {
-      case LineEditor::Outcome::editing:
-        break;
-      case LineEditor::Outcome::line_ended:
-        return true;
-      case LineEditor::Outcome::input_ended:
-        // Ctrl-D ends the input for good, as the terminal driver reports it
-        // once: what was typed after it is dropped.
-        end_of_input_ = true;
-        input_begin_ = input_end_;
-        return false;
+    if (step.outcome == LineEditor::Outcome::line_ended) return true;
+    if (step.outcome == LineEditor::Outcome::input_ended) {
+      // Ctrl-D ends the input for good, as the terminal driver reports it
+      // once: what was typed after it is dropped.
+      end_of_input_ = true;
+      input_begin_ = input_end_;
+      return false;
     }
   }
 }

@@ -53,9 +53,9 @@ class TerminalWindow final : public TextWindow {
   void set_close_handler(CloseHandler handler) override;
   void show_line(std::string_view text) override;
   // A typed line longer than longest_line is handed on in parts of that
-  // size (on a terminal, at the first character's end past it), so that
-  // endless input without a line feed (a device of zeros on standard input)
-  // takes bounded memory.
+  // size (on a terminal, up to the end of the character that reaches it),
+  // so that endless input without a line feed (a device of zeros on
+  // standard input) takes bounded memory.
   std::string read_line() override;
   void show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) override;
   bool ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) override;
