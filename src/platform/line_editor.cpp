@@ -235,8 +235,10 @@ std::size_t LineEditor::column_at(std::size_t index) const {
     if (info_[i] == 0) continue;
     const std::size_t columns = columns_of(info_[i]);
     // A double-width character does not fit in the last column of a screen
-    // line: the terminal puts it at the start of the next.
-    if (columns == 2 && column % width_ == width_ - 1) ++column;
+    // line: the terminal puts it at the start of the next. (A ^X is two
+    // characters to the terminal.)
+    const bool double_width = columns == 2 && form_of(info_[i]) == Form::as_typed;
+    if (double_width && column % width_ == width_ - 1) ++column;
     column += columns;
   }
   return column;

@@ -108,6 +108,9 @@ TEST(LineEditor, ErasesOverTheWrappingOfTheLine) {
       {"back to the start of a screen line, then into the line above", 4, "", "abcde\x7f\x7f",
        "abcde\x1b[1D\x1b[J\x1b[1A\x1b[3C\x1b[J"},
       {"Ctrl-U over three screen lines", 4, "> ", "abcdefgh\x15", "abcdefgh\x1b[2A\x1b[J"},
+      // ^A takes columns 3 and 4: the terminal wraps it between its two.
+      {"a ^X is not moved to the next screen line", 4, "", "abc\x01\x7f",
+       "abc^A\x1b[1A\x1b[2C\x1b[J"},
   };
   for (const WrapCase& c : cases) {
     TerminalCharset charset("UTF-8");
