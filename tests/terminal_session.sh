@@ -6,6 +6,10 @@
 # answers the end-of-run prompt and checks that the process ended with
 # status 0 and that the merged file equals the one a scripted run writes.
 # Run 2 names a missing file and reads the diagnostic box off the screen.
+# Run 3 types a Japanese name, Backspace and x in terminals of three
+# character sets, UTF-8 with and without the IUTF8 flag (raw bytes in a
+# pseudo-terminal, tests/typed_in_pty.py), and checks the name of the file
+# made.
 # Exits 77 (skipped) when tmux is missing.
 set -euo pipefail
 binary=$(realpath "${1:?usage: terminal_session.sh PATH/TO/mapmerge}")
@@ -119,4 +123,39 @@ wait_for "Exit Window?"
 type_line y
 wait_for_end
 [ "$(cat "$work/status")" = 1 ] || fail "run 2 ended with status $(cat "$work/status"), not 1"
-echo "PASSED: a typed merge and a diagnostic box in a real terminal"
+
+# Run 3: Backspace after a double-byte character erases the whole character,
+# whatever the terminal's set: the terminal driver would erase one byte of it
+# (in Shift_JIS leaving 0x95 of 表, which becomes 富 with the x). A locale of
+# another set is made with localedef in a folder of the test's own.
+type_name_in_pty() {  # ENCODING LOCALE [--iutf8]
+  local encoding=$1 locale=$2 iutf8=${3:-}
+  local drive="$work/pty-$encoding$iutf8"
+  mkdir -p "$drive/data/map"
+  cp "$work/drive/data/map/a.txt" "$drive/data/map/"
+  python3 "$(dirname "$0")/typed_in_pty.py" "$encoding" $iutf8 \
+    --step "どのタイプですか" '1\r' \
+    --step "統合するファイル数" '1\r' \
+    --step "作成される統合後ファイル名" '統合ソ表\x7fx\r' \
+    --step "それぞれのファイル名" 'a\r' \
+    --step "このファイルを作成しますか" '1\r' \
+    --step "[y/N]" 'y\r' \
+    -- env LOCPATH="$work/locales" LANG="$locale" LC_ALL= MAPMERGE_DRIVE_D="$drive" "$binary" ||
+    fail "run 3 in $encoding ended with status $?"
+  [ -f "$drive/data/map/統合ソx.txt" ] ||
+    fail "run 3 in $encoding made $(cd "$drive/data/map" && ls | grep -v '^a.txt$' | tr '\n' ' ')instead of 統合ソx.txt"
+}
+if ! command -v python3 >/dev/null; then
+  echo "SKIPPED run 3: python3 is not installed"
+else
+  mkdir -p "$work/locales"
+  for made in ja_JP.SJIS:SHIFT_JIS ja_JP.eucJP:EUC-JP; do
+    localedef --no-archive -c -i ja_JP -f "${made#*:}" "$work/locales/${made%%:*}" 2>/dev/null || true
+    [ -d "$work/locales/${made%%:*}" ] || fail "localedef did not make ${made%%:*}"
+  done
+  type_name_in_pty shift_jis ja_JP.SJIS
+  type_name_in_pty euc_jp ja_JP.eucJP
+  type_name_in_pty utf-8 C.UTF-8
+  type_name_in_pty utf-8 C.UTF-8 --iutf8
+fi
+echo "PASSED: a typed merge, a diagnostic box and names typed with Backspace in real terminals"

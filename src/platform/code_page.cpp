@@ -207,4 +207,32 @@ std::size_t LossyConverter::convert_part(std::string_view text, bool last, TextS
   return convert_lossy_with(static_cast<iconv_t>(cd_), from_utf8_, text, replacement_, out, !last);
 }
 
+LossyConverter::FirstCharacter LossyConverter::convert_first(std::string_view text,
+                                                             TextSink& out) const {
+  if (!ok()) return {};
+  const auto cd = static_cast<iconv_t>(cd_);
+  // Longer and longer beginnings of the text: the first that converts whole
+  // is the first character.
+  for (std::size_t length = 1; length <= text.size(); ++length) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char buffer[64];
+    char* in = const_cast<char*>(text.data());
+    std::size_t left = length;
+    char* out_ptr = buffer;
+    std::size_t out_left = sizeof buffer;
+    if (iconv(cd, &in, &left, &out_ptr, &out_left) != static_cast<std::size_t>(-1)) {
+      out.put(std::string_view(buffer, static_cast<std::size_t>(out_ptr - buffer)));
+      return {length, true};
+    }
+    if (errno == EINVAL) continue;
+    out.put(replacement_);
+    const std::size_t skip =
+        from_utf8_
+            ? std::min(utf8_sequence_length(static_cast<unsigned char>(text[0])), text.size())
+            : 1;
+    return {skip, false};
+  }
+  return {};
+}
+
 }  // namespace platform

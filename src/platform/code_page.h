@@ -81,6 +81,17 @@ class LossyConverter {
   // bytes left so.
   std::size_t convert_part(std::string_view text, bool last, TextSink& out) const;
 
+  // Converts the first character of `text` alone. `length` is the number of
+  // its bytes, 0 when the text ends inside it; `converted` is false when it
+  // became the replacement (a sequence that cannot be read, one byte of it
+  // or a whole UTF-8 sequence, or a character the target set lacks). Meant
+  // for sets without shift states.
+  struct FirstCharacter {
+    std::size_t length = 0;
+    bool converted = false;
+  };
+  FirstCharacter convert_first(std::string_view text, TextSink& out) const;
+
  private:
   void* cd_;
   bool from_utf8_;

@@ -46,7 +46,7 @@ class FakeWindow final : public TextWindow {
   void show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) override;
   bool ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) override;
   void set_status(std::string_view text) override;
-  void end_interrupted_line() override {}
+  void end_interrupted_line(bool) override {}
   int code_page() const override { return code_page_; }
   bool input_ended() const override { return typed_.empty(); }
   [[noreturn]] void wait_until_closed() override;

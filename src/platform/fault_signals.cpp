@@ -11,6 +11,8 @@
 
 #include <atomic>
 
+#include "platform/terminal_mode.h"
+
 namespace platform {
 namespace {
 
@@ -80,6 +82,7 @@ const char* name_of(int signal_number) {
   say(") ");
   say(where);
   say("; the run ends without a diagnostic\n");
+  restore_terminal_settings();
   ::_exit(1);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ascii.h"
 #include "platform/code_page.h"
 #include "platform/fault_signals.h"
+#include "platform/unicode_characters.h"
 
 namespace platform {
 namespace {
@@ -135,7 +136,7 @@ TerminalCharset::TerminalCharset(std::string charset, bool open_now)
 }
 
 void TerminalCharset::show_cp932(std::string_view cp932, TextSink& out) const {
-  const std::string_view replacement = utf8_ ? kUtf8Replacement : "?";
+  const std::string_view replacement = this->replacement();
   Through to_terminal(utf8_to_terminal_, out);
   TextSink& utf8_out = utf8_ ? out : to_terminal;
   // Control bytes never belong to a double-byte character (second bytes are
@@ -204,6 +205,60 @@ void TerminalCharset::TypedLine::finish() {
   const std::size_t held = held_size_;
   held_size_ = 0;
   if (held > 0) convert(std::string_view(held_, held), true);
+}
+
+namespace {
+
+// The columns of UTF-8 text converted from one typed character (a few
+// bytes), and whether all of it can be shown.
+class MeasuredCharacter final : public TextSink {
+ public:
+  void put(std::string_view utf8) override {
+    while (!utf8.empty()) {
+      const Utf8Character character = first_utf8_character(utf8);
+      if (character.length == 0 || !character.valid || is_control_character(character.code_point)) {
+        shown_ = false;
+        return;
+      }
+      columns_ += terminal_columns(character.code_point);
+      utf8.remove_prefix(character.length);
+    }
+  }
+  TypedCharacter of(std::size_t length) const {
+    return shown_ ? TypedCharacter{length, columns_, true} : TypedCharacter{length, 1, false};
+  }
+
+ private:
+  std::size_t columns_ = 0;
+  bool shown_ = true;
+};
+
+}  // namespace
+
+TypedCharacter TerminalCharset::first_character(std::string_view bytes) const {
+  MeasuredCharacter measured;
+  if (utf8_) {
+    const Utf8Character character = first_utf8_character(bytes);
+    if (character.length == 0) return {};
+    if (!character.valid) return {character.length, 1, false};
+    measured.put(bytes.substr(0, character.length));
+    return measured.of(character.length);
+  }
+  const LossyConverter* converter = terminal_to_utf8_.get();
+  if (converter == nullptr) {
+    // The set cannot be read: every byte is a character of its own, shown
+    // when it is printable ASCII.
+    const auto byte = static_cast<unsigned char>(bytes[0]);
+    return {1, 1, byte >= 0x20 && byte < 0x7F};
+  }
+  const LossyConverter::FirstCharacter first = converter->convert_first(bytes, measured);
+  if (first.length == 0) return {};
+  if (!first.converted) return {first.length, 1, false};
+  return measured.of(first.length);
+}
+
+std::string_view TerminalCharset::replacement() const {
+  return utf8_ ? kUtf8Replacement : "?";
 }
 
 std::string TerminalCharset::to_cp932(std::string_view bytes) const {

@@ -31,12 +31,23 @@ bool locale_name_gives_utf8(std::string_view locale_name);
 // run as much as the rest of its start-up.
 std::string locale_terminal_charset(const Environment& env);
 
+// A character typed on the terminal, in the terminal's set.
+struct TypedCharacter {
+  // Bytes of the character; 0 when the bytes end inside it.
+  std::size_t length = 0;
+  // Columns the terminal shows it in.
+  std::size_t columns = 1;
+  // False for bytes that are no character of the set and for control
+  // characters: the replacement is shown instead, in one column.
+  bool shown = true;
+};
+
 // Not for use by several threads at once: the showing side (show_cp932,
-// from_utf8) and the reading side (typed_to_cp932, TypedLine) each have
-// converters of their own, and each side may be used by one thread at a
-// time (the terminal window shows under its output lock and reads on one
-// thread). Taking no lock of its own, it cannot be left locked by a
-// processor exception in a conversion.
+// from_utf8) and the reading side (typed_to_cp932, TypedLine,
+// first_character) each have converters of their own, and each side may be
+// used by one thread at a time (the terminal window shows under its output
+// lock and reads on one thread). Taking no lock of its own, it cannot be
+// left locked by a processor exception in a conversion.
 class TerminalCharset {
  public:
   // `charset` as choose_terminal_charset returns it. The converters between
@@ -83,6 +94,14 @@ class TerminalCharset {
     char held_[8] = {};
     std::size_t held_size_ = 0;
   };
+
+  // The character at the start of typed bytes (not empty), as the reading
+  // side takes it. No memory from the heap once its converter is open.
+  TypedCharacter first_character(std::string_view bytes) const;
+
+  // What is shown for a character that cannot be shown: U+FFFD on a UTF-8
+  // terminal, "?" on another.
+  std::string_view replacement() const;
 
   // typed_to_cp932 as a string.
   std::string to_cp932(std::string_view bytes) const;

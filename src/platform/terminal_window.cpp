@@ -12,6 +12,7 @@
 
 #include "platform/fault_signals.h"
 #include "platform/message_box.h"
+#include "platform/terminal_mode.h"
 
 namespace platform {
 namespace {
@@ -109,7 +110,8 @@ TerminalWindow::TerminalWindow(int input_fd, int output_fd, const Environment& e
       charset_(charset ? choose_terminal_charset(charset->c_str()) : locale_terminal_charset(env),
                code_page_ == 932),
       input_is_terminal_(::isatty(input_fd) == 1),
-      output_is_terminal_(::isatty(output_fd) == 1) {}
+      output_is_terminal_(::isatty(output_fd) == 1),
+      editor_(charset_) {}
 
 void TerminalWindow::set_close_handler(CloseHandler handler) {
   std::lock_guard lock(close_mutex_);
@@ -162,6 +164,13 @@ void TerminalWindow::fill_input() {
   }
 }
 
+bool TerminalWindow::read_typed_line(std::string_view prompt, TextSink& line, std::size_t limit) {
+  if (input_is_terminal_ && enter_line_editing_mode(input_fd_)) {
+    return read_edited_line(prompt, line, limit);
+  }
+  return read_raw_line(line, limit);
+}
+
 bool TerminalWindow::read_raw_line(TextSink& line, std::size_t limit) {
   std::size_t taken = 0;
   bool any = false;
@@ -194,18 +203,72 @@ bool TerminalWindow::read_raw_line(TextSink& line, std::size_t limit) {
   }
 }
 
+template <typename Draw>
+void TerminalWindow::echo(Draw draw) {
+  if (!output_is_terminal_) {
+    // The output goes elsewhere (a file): the typing is shown where the
+    // terminal driver would show it, on the terminal it is typed on.
+    Output out(input_fd_, charset_);
+    draw(out);
+    out.flush();
+    return;
+  }
+  bool drawn = false;
+  write_out([&](Output& out) {
+    draw(out);
+    drawn = true;
+  });
+  // Output that is gone shows nothing, but the keys are taken all the same.
+  if (!drawn) {
+    Discard nowhere;
+    draw(nowhere);
+  }
+}
+
+bool TerminalWindow::read_edited_line(std::string_view prompt, TextSink& line, std::size_t limit) {
+  editor_.start(prompt, limit);
+  unsigned resumptions = line_editing_resumptions();
+  for (;;) {
+    if (input_begin_ == input_end_) {
+      if (end_of_input_) return editor_.end(line);
+      fill_input();
+      continue;
+    }
+    const std::string_view typed(input_ + input_begin_, input_end_ - input_begin_);
+    const std::size_t width = columns(input_fd_);
+    // After a stop the shell has written over the screen: the line is
+    // shown again before the keys typed since are.
+    const bool redraw = line_editing_resumptions() != resumptions;
+    resumptions = line_editing_resumptions();
+    LineEditor::Step step;
+    echo([&](TextSink& out) {
+      if (redraw) editor_.redraw(out);
+      step = editor_.take(typed, width, line, out);
+    });
+    input_begin_ += step.used;
+    if (step.outcome == LineEditor::Outcome::line_ended) return true;
+    if (step.outcome == LineEditor::Outcome::input_ended) {
+      // Ctrl-D ends the input for good, as the terminal driver reports it
+      // once: what was typed after it is dropped.
+      end_of_input_ = true;
+      input_begin_ = input_end_;
+      return false;
+    }
+  }
+}
+
 std::string TerminalWindow::read_line() {
   struct Collect final : TextSink {
     void put(std::string_view bytes) override { text.append(bytes); }
     std::string text;
   } raw;
-  if (!read_raw_line(raw, longest_line)) notify_closed();
+  if (!read_typed_line("", raw, longest_line)) notify_closed();
   return charset_.to_cp932(raw.text);
 }
 
-std::size_t TerminalWindow::columns() const {
+std::size_t TerminalWindow::columns(int fd) const {
   winsize size{};
-  if (::ioctl(output_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
   if (const std::optional<std::string_view> value = env_.find("COLUMNS")) {
     std::size_t columns = 0;
     const char* end = value->data() + value->size();
@@ -217,7 +280,7 @@ std::size_t TerminalWindow::columns() const {
 
 void TerminalWindow::draw_box(std::string_view caption, BoxIcon icon, std::string_view text,
                               std::string_view buttons) {
-  const std::size_t width = columns();
+  const std::size_t width = columns(output_fd_);
   write_out([&](Output& out) {
     BoxOnTerminal lines(out, charset_);
     draw_message_box(caption, icon, text, buttons, width, lines);
@@ -252,7 +315,7 @@ bool TerminalWindow::prompt_for_answer(std::string_view prompt, std::string_view
     TerminalCharset::TypedLine line_;
   };
   Echo echo(*this, answer, !input_is_terminal_);
-  if (!read_raw_line(echo, longest_line)) {
+  if (!read_typed_line(prompt, echo, longest_line)) {
     write_out([at_end](Output& out) {
       out.put_cp932(at_end);
       out.put("\n");
@@ -299,16 +362,18 @@ void TerminalWindow::set_status(std::string_view text) {
   });
 }
 
-void TerminalWindow::end_interrupted_line() {
-  // One byte in one write needs no lock: the window can be closed even when
-  // the output lock is held for good (a processor exception while a line
-  // was being shown).
-  if (output_is_terminal_) (void)write_all(output_fd_, "\n");
+void TerminalWindow::end_interrupted_line(bool by_sigint) {
+  // One write needs no lock: the window can be closed even when the output
+  // lock is held for good (a processor exception while a line was being
+  // shown). The terminal echoes Ctrl-C itself only while it edits lines.
+  if (!output_is_terminal_) return;
+  const bool echoed = !input_is_terminal_ || !in_line_editing_mode();
+  (void)write_all(output_fd_, by_sigint && !echoed ? "^C\n" : "\n");
 }
 
 void TerminalWindow::wait_until_closed() {
   Discard typed;
-  while (read_raw_line(typed, longest_line)) {
+  while (read_typed_line("", typed, longest_line)) {
   }
   notify_closed();
 }
@@ -334,6 +399,7 @@ void TerminalWindow::notify_closed() {
 }
 
 void TerminalWindow::close(int exit_status) {
+  restore_terminal_settings();
   ::_exit(exit_status);
 }
 

@@ -1,7 +1,13 @@
 // The text window on a terminal: lines are shown on the output file
-// descriptor and typed lines are read from the input file descriptor, both in
-// line mode; message boxes are drawn as framed blocks of text and answered
-// with a typed line; the status line is the terminal's title.
+// descriptor and typed lines are read from the input file descriptor, one
+// line per request; message boxes are drawn as framed blocks of text and
+// answered with a typed line; the status line is the terminal's title.
+//
+// When the input is a terminal, the window edits the typed line itself
+// (line_editor.h) with the terminal's own line editing switched off
+// (terminal_mode.h), from the first request until the process ends: the
+// terminal driver's Backspace erases one byte, which splits a double-byte
+// character. Input that is no terminal is read as it comes.
 //
 // Text crosses the interface as code page 932 and is converted to and from
 // the terminal's character set (TerminalCharset): nothing that reaches the
@@ -25,6 +31,7 @@
 #include <thread>
 
 #include "platform/environment.h"
+#include "platform/line_editor.h"
 #include "platform/terminal_charset.h"
 #include "platform/text_window.h"
 
@@ -46,13 +53,14 @@ class TerminalWindow final : public TextWindow {
   void set_close_handler(CloseHandler handler) override;
   void show_line(std::string_view text) override;
   // A typed line longer than longest_line is handed on in parts of that
-  // size, so that endless input without a line feed (a device of zeros on
+  // size (on a terminal, up to the end of the character that reaches it),
+  // so that endless input without a line feed (a device of zeros on
   // standard input) takes bounded memory.
   std::string read_line() override;
   void show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) override;
   bool ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) override;
   void set_status(std::string_view text) override;
-  void end_interrupted_line() override;
+  void end_interrupted_line(bool by_sigint) override;
   int code_page() const override { return code_page_; }
   bool input_ended() const override { return end_of_input_ && input_begin_ == input_end_; }
   [[noreturn]] void wait_until_closed() override;
@@ -62,8 +70,9 @@ class TerminalWindow final : public TextWindow {
   // handler, on its own thread, ends the process with status 1 at once.
   [[noreturn]] void notify_closed() override;
 
-  // Ends the process at once with _exit: no output is flushed, no static
-  // object is destroyed (another thread may be blocked in a read).
+  // Ends the process at once with _exit, the terminal's settings put back:
+  // no output is flushed, no static object is destroyed (another thread may
+  // be blocked in a read).
   [[noreturn]] void close(int exit_status) override;
 
   // The character set in use, e.g. "UTF-8".
@@ -75,8 +84,21 @@ class TerminalWindow final : public TextWindow {
   // Reads the next typed line, at most `limit` bytes of it, and hands its
   // bytes (in the terminal's set, without the line feed) to `line` in
   // pieces. False at end of input with nothing left (remembered: every
-  // later call gives false too).
+  // later call gives false too). On a terminal the line is edited after
+  // `prompt`, which has just been shown at the start of a screen line.
+  bool read_typed_line(std::string_view prompt, TextSink& line, std::size_t limit);
+
+  // read_typed_line for input that is no terminal: bytes as they come.
   bool read_raw_line(TextSink& line, std::size_t limit);
+
+  // read_typed_line on a terminal, with line editing off.
+  bool read_edited_line(std::string_view prompt, TextSink& line, std::size_t limit);
+
+  // Shows what `draw` puts into a sink where the typing is shown: on the
+  // output when it is the terminal, else on the input's terminal itself.
+  // `draw` runs also when nothing can be shown any more.
+  template <typename Draw>
+  void echo(Draw draw);
 
   // Reads more input into the input buffer, or notes its end.
   void fill_input();
@@ -87,9 +109,10 @@ class TerminalWindow final : public TextWindow {
   template <typename Draw>
   void write_out(Draw draw);
 
-  // The terminal's width: TIOCGWINSZ on the output, else COLUMNS, else 80.
-  // Asked at every box, so a resized terminal gets boxes of its new width.
-  std::size_t columns() const;
+  // The width of the terminal on `fd`: TIOCGWINSZ, else COLUMNS, else 80.
+  // Asked at every box and every typed key, so that a resized terminal gets
+  // boxes and editing of its new width.
+  std::size_t columns(int fd) const;
 
   void draw_box(std::string_view caption, BoxIcon icon, std::string_view text,
                 std::string_view buttons);
@@ -108,6 +131,7 @@ class TerminalWindow final : public TextWindow {
   const bool output_is_terminal_;
 
   // Input: used by the reading thread only.
+  LineEditor editor_;
   char input_[8192];
   std::size_t input_begin_ = 0;
   std::size_t input_end_ = 0;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/terminal_mode.h"
+#include "platform/test_terminal.h"
 
 namespace platform {
 namespace {
@@ -310,21 +312,35 @@ TEST_F(TerminalWindowTest, StatusIsNotWrittenWhenOutputIsNoTerminal) {
 }
 
 TEST(TerminalWindowStatus, SetsTheTerminalTitleWithoutControlBytes) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
   FakeEnvironment env;
-  TerminalWindow window(terminal, terminal, env, "UTF-8");
+  TerminalWindow window(pty.terminal, pty.terminal, env, "UTF-8");
   window.set_status("\x8F\x49\x97\xB9\x1b");  // 終了 and an ESC
-  char title[64];
-  const ssize_t count = ::read(master, title, sizeof title);
-  EXPECT_EQ(std::string(title, count > 0 ? static_cast<std::size_t>(count) : 0),
-            "\x1b]0;終了\uFFFD\a");
-  ::close(terminal);
-  ::close(master);
+  EXPECT_EQ(pty.shown(), "\x1b]0;終了\uFFFD\a");
+}
+
+// On a terminal the window edits the typed line itself and shows the
+// editing; what follows a line feed stays for the next request.
+TEST(TerminalWindowTyping, EditsTheLineOnATerminal) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  FakeEnvironment env;
+  TerminalWindow window(pty.terminal, pty.terminal, env, "SHIFT_JIS");
+  window.set_close_handler([] { throw WindowClosed{}; });
+  // Before anything is typed: the terminal driver would edit what comes
+  // before the window's first request.
+  ASSERT_TRUE(enter_line_editing_mode(pty.terminal));
+  // 統合ソ表, Backspace, x; a line with an arrow key in it; Ctrl-D.
+  ASSERT_TRUE(pty.type("\x93\x9D\x8D\x87\x83\x5C\x95\x5C\x7fx\nne\x1b[Dxt\n\x04"));
+  EXPECT_EQ(window.read_line(), "\x93\x9D\x8D\x87\x83\x5Cx");
+  EXPECT_EQ(window.read_line(), "next");
+  EXPECT_THROW(window.read_line(), WindowClosed);
+  EXPECT_TRUE(window.input_ended());
+  // Ctrl-C, which the terminal does not echo now.
+  window.end_interrupted_line(true);
+  EXPECT_EQ(pty.shown(), "\x93\x9D\x8D\x87\x83\x5C\x95\x5C\x1b[2D\x1b[Jx\r\nnext\r\n^C\r\n");
+  restore_terminal_settings();
 }
 
 TEST(TerminalWindowCodePage, JapaneseLocaleGives932) {

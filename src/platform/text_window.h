@@ -54,10 +54,10 @@ class TextWindow {
   // Sets the window's status line.
   virtual void set_status(std::string_view text) = 0;
 
-  // The operator interrupted the run (Ctrl-C): on a terminal the line is
-  // ended, so that what comes after the echoed ^C starts on a line of its
-  // own.
-  virtual void end_interrupted_line() = 0;
+  // A signal closes the window: on a terminal the line is ended, so that
+  // what comes after starts on a line of its own. For SIGINT (Ctrl-C) the
+  // line shows ^C first, where the terminal itself does not echo it.
+  virtual void end_interrupted_line(bool by_sigint) = 0;
 
   // The system's ANSI code page: 932 for a Japanese locale, else 1252.
   virtual int code_page() const = 0;

@@ -8,10 +8,12 @@
 
 namespace platform {
 
-// Blocks SIGHUP, SIGINT and SIGTERM in the calling thread, so that only the
-// window thread's sigwait takes them, and ignores SIGPIPE (output to a gone
-// terminal fails with EPIPE instead). Call it in main before any other thread
-// is created: new threads inherit the blocked set.
+// Blocks SIGHUP, SIGINT and SIGTERM, and SIGTSTP and SIGCONT of job
+// control, in the calling thread, so that only the window thread's sigwait
+// takes them, and ignores SIGPIPE (output to a gone terminal fails with EPIPE
+// instead). SIGQUIT and SIGABRT put the terminal's settings back before they
+// end the process. Call it in main before any other thread is created: new
+// threads inherit the blocked set.
 void block_window_signals();
 
 // Starts the dialog thread, detached: it runs `entry` watched for processor
@@ -19,7 +21,9 @@ void block_window_signals();
 void start_dialog_thread(void (*entry)(), FaultSink on_fault);
 
 // Waits for SIGHUP, SIGINT or SIGTERM, then closes the window (after ending
-// the interrupted line on a terminal).
+// the interrupted line on a terminal). Meanwhile it stops the process on
+// SIGTSTP (Ctrl-Z), putting the terminal's settings back first, and takes
+// the window's line editing up again on SIGCONT.
 [[noreturn]] void run_window_thread(TextWindow& window);
 
 }  // namespace platform

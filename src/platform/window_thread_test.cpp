@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <thread>
 
 #include "platform/environment.h"
+#include "platform/terminal_mode.h"
 #include "platform/terminal_window.h"
+#include "platform/test_terminal.h"
 
 namespace platform {
 namespace {
@@ -47,6 +50,70 @@ TEST(WindowThread, EachSignalClosesTheWindowThroughTheHandler) {
 
 TEST(WindowThread, WithoutHandlerClosingEndsWithStatusOne) {
   EXPECT_EQ(exit_status_after_signal(SIGTERM, false), 1);
+}
+
+// Starts the window thread in a child process with its window on the
+// pseudo-terminal, in the line editing mode. The child has a process group
+// of its own whose parent is in the same session, so that SIGTSTP stops it.
+// Closing the window ends it with status 7.
+pid_t start_on_terminal(const PseudoTerminal& pty) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  ::setpgid(0, 0);
+  const rlimit no_core_file{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core_file);
+  block_window_signals();
+  FakeEnvironment env;
+  TerminalWindow window(pty.terminal, pty.terminal, env, "UTF-8");
+  closing_window = &window;
+  window.set_close_handler([] { closing_window->close(7); });
+  if (!enter_line_editing_mode(pty.terminal)) ::_exit(98);
+  run_window_thread(window);
+}
+
+// Waits (at most 10 s) until the terminal's line editing is as wanted.
+bool wait_for_line_editing(const PseudoTerminal& pty, bool on) {
+  for (int i = 0; i < 1000 && pty.edits_lines() != on; ++i) ::usleep(10'000);
+  return pty.edits_lines() == on;
+}
+
+// Ctrl-Z: the process stops with the terminal as it was, takes its own
+// mode up again when it goes on, and puts the terminal back when it ends.
+TEST(WindowThread, JobControlStopsWithTheTerminalsOwnSettings) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  ASSERT_TRUE(pty.edits_lines());
+  const pid_t child = start_on_terminal(pty);
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(wait_for_line_editing(pty, false));
+  ::kill(child, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  EXPECT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGTSTP);
+  EXPECT_TRUE(pty.edits_lines());
+  ::kill(child, SIGCONT);
+  EXPECT_TRUE(wait_for_line_editing(pty, false));
+  ::kill(child, SIGTERM);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
+  EXPECT_TRUE(pty.edits_lines());
+}
+
+// Ctrl-\ and abort end the process by their signal as before, the terminal
+// put back first.
+TEST(WindowThread, QuitAndAbortPutTheTerminalBack) {
+  for (const int signal_number : {SIGQUIT, SIGABRT}) {
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    const pid_t child = start_on_terminal(pty);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(wait_for_line_editing(pty, false));
+    ::kill(child, signal_number);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+    EXPECT_TRUE(pty.edits_lines()) << signal_number;
+  }
 }
 
 }  // namespace
