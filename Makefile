@@ -23,7 +23,12 @@ SETUP_CHECKS := \
   dpkg-dev:/usr/bin/dpkg-shlibdeps \
   groff-base:/usr/bin/groff \
   man-db:/usr/bin/man \
-  desktop-file-utils:/usr/bin/desktop-file-validate
+  desktop-file-utils:/usr/bin/desktop-file-validate \
+  pkgconf:/usr/bin/pkg-config \
+  libcairo2-dev:/usr/include/cairo/cairo.h \
+  libpng-dev:/usr/include/png.h \
+  fonts-ipafont-gothic:/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
+  poppler-utils:/usr/bin/pdfinfo
 
 # The fuzz targets need clang with its libFuzzer and sanitizer runtimes.
 FUZZ_BUILD ?= build-fuzz
@@ -94,6 +99,7 @@ bench: build
 	cmake --build $(BUILD) --target reader_bench
 	bash bench/hot_path.sh $(BUILD)/mapmerge $(BUILD)
 	bash bench/whole_run.sh $(BUILD)/mapmerge $(BUILD)/reader_bench
+	bash bench/plot_run.sh $(BUILD)/mapmerge
 
 FORMATTED = $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.c' 'fuzz/*.cpp' 'fuzz/*.h')
 

@@ -30,6 +30,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Beside the shared libraries found by dpkg-shlibdeps: the pictures of
+# --plot draw their text with fontconfig's configuration (Cairo and
+# fontconfig are linked in) in a face that holds Japanese.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig-config, fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "mapmerge lays the measurement files of one continuous measurement end to\n\
 end on one time axis and writes them into one merged file. It is an\n\
