@@ -1,10 +1,12 @@
 # Installing and packaging: `make install` / `make uninstall` / `make deb`
 # drive these rules. The layout follows the usual Linux places below the
-# prefix: the program in bin, the manual pages in English and Japanese, the
-# desktop entry, and the licence with the documentation.
+# prefix: the program in bin, its helper for --plot in libexec/mapmerge, the
+# manual pages in English and Japanese, the desktop entry, and the licence
+# with the documentation.
 include(GNUInstallDirs)
 
 install(TARGETS mapmerge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS mapmerge-plot RUNTIME DESTINATION ${MAPMERGE_HELPER_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/doc/mapmerge.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/doc/mapmerge.ja.1
@@ -30,10 +32,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beside the shared libraries found by dpkg-shlibdeps: the pictures of
-# --plot draw their text with fontconfig's configuration (Cairo and
-# fontconfig are linked in) in a face that holds Japanese.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig-config, fonts-ipafont-gothic")
+# Beside the shared libraries found by dpkg-shlibdeps: the face that the
+# pictures of --plot draw their text in, which holds Japanese.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "mapmerge lays the measurement files of one continuous measurement end to\n\
 end on one time axis and writes them into one merged file. It is an\n\

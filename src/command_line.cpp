@@ -5,11 +5,15 @@
 #include <cstring>
 
 #include "check/check_command.h"
+#include "platform/helper_program.h"
 #include "platform/terminal_charset.h"
 #include "plot/plot_command.h"
 
 #ifndef MAPMERGE_VERSION
 #define MAPMERGE_VERSION "0"
+#endif
+#ifndef MAPMERGE_HELPER_FOLDER
+#define MAPMERGE_HELPER_FOLDER "../libexec/mapmerge"
 #endif
 
 namespace cli {
@@ -78,6 +82,15 @@ int usage_error(std::string_view argument) {
                static_cast<int>(argument.size()), argument.data(), static_cast<int>(check.size()),
                check.data(), static_cast<int>(plot.size()), plot.data());
   return 2;
+}
+
+int run_plot_helper(char** argv) {
+  std::string tried;
+  const platform::FileError error =
+      platform::run_helper_in_place(MAPMERGE_HELPER_FOLDER, "mapmerge-plot", argv, tried);
+  std::fprintf(stderr, "mapmerge: --plot: the program that draws, %s, cannot be started: %s\n",
+               tried.c_str(), error.text().c_str());
+  return 1;
 }
 
 }  // namespace cli

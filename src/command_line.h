@@ -29,6 +29,11 @@ int print_help(const platform::Environment& env, const std::string& drive_d_fold
 int print_version();
 int usage_error(std::string_view argument);
 
+// `mapmerge --plot ...`: runs the helper program that draws, in this
+// process's place; returns only when it cannot be started, with a line on
+// standard error and status 1.
+int run_plot_helper(char** argv);
+
 // The help in the language of the locale (Japanese when the ANSI code page
 // is 932, as for the end-of-run prompt), as UTF-8 text; `drive_d_folder` is
 // the host folder of drive d:.

@@ -15,7 +15,6 @@
 #include "platform/standard_descriptors.h"
 #include "platform/terminal_window.h"
 #include "platform/window_thread.h"
-#include "plot/plot_command.h"
 #include "textio/end_of_run.h"
 #include "textio/startup_checks.h"
 
@@ -57,7 +56,7 @@ int main(int argc, char** argv) {
     case cli::Action::check:
       return check::check_main(argc, argv, files, environment);
     case cli::Action::plot:
-      return plot::plot_main(argc, argv, files, environment);
+      return cli::run_plot_helper(argv);
     case cli::Action::usage_error:
       return cli::usage_error(request.argument);
     case cli::Action::run_dialog:

@@ -142,5 +142,17 @@ TEST_F(PlotRun, WrongCommandLinesExitTwoAndWriteNothing) {
   EXPECT_FALSE(fs::exists(run_.root() / "merge.gif"));
 }
 
+TEST_F(PlotRun, HelpShowsThePlotInBothLanguages) {
+  const RunResult english = run_.run({.arguments = {"--help"}});
+  EXPECT_NE(english.window.find("mapmerge --plot -o PICTURE [--title=TEXT] FILE...\n"),
+            std::string::npos);
+  EXPECT_NE(english.window.find("\n  --plot "), std::string::npos);
+  const RunResult japanese =
+      run_.run({.arguments = {"--help"}, .environment = {"LANG=ja_JP.UTF-8"}});
+  EXPECT_NE(japanese.window.find("mapmerge --plot -o 画像 [--title=見出し] ファイル...\n"),
+            std::string::npos);
+  EXPECT_NE(japanese.window.find("\n  --plot "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace e2e

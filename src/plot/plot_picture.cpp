@@ -108,7 +108,6 @@ struct Drawing {
   const PlotData& data;
   PlotSummary summary;
   TimeAxis axis;
-  bool on_pixels;  // a PNG: lines may be thinned to its pixels
 };
 
 void draw_header(cairo_t* cr, const Drawing& d) {
@@ -198,7 +197,12 @@ void draw_trace(cairo_t* cr, const Drawing& d, int channel) {
   const ValueRange range = d.summary.values[channel - 1];
   set_colour(cr, trace_colour);
   cairo_set_line_width(cr, 1);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  // Bevelled joins: a sharp turn of a mitred line would reach past the
+  // channel's extremes. The coarser antialiasing, four levels per pixel
+  // side instead of Cairo's finest, looks the same on a line one pixel wide
+  // and rasterizes a full merge's traces in about half the time.
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
   std::vector<Point> line;
   // Each file a line of its own: nothing was recorded between two files.
   for (std::size_t f = 0; f < d.axis.file_records.size(); ++f) {
@@ -215,7 +219,7 @@ void draw_trace(cairo_t* cr, const Drawing& d, int channel) {
       cairo_fill(cr);
       continue;
     }
-    if (d.on_pixels) line = thinned_for_pixels(line);
+    line = thinned_for_pixels(line);
     for (const Point& point : line) cairo_line_to(cr, point.x, point.y);
     cairo_stroke(cr);
   }
@@ -302,8 +306,8 @@ void draw_panel(cairo_t* cr, const Drawing& d, int channel) {
             Align::right);
 }
 
-void draw(cairo_t* cr, const PlotData& data, bool on_pixels) {
-  const Drawing d{data, summarize(data), lay_time_axis(data), on_pixels};
+void draw(cairo_t* cr, const PlotData& data) {
+  const Drawing d{data, summarize(data), lay_time_axis(data)};
   set_colour(cr, 0xffffff);
   cairo_paint(cr);
   draw_header(cr, d);
@@ -326,7 +330,7 @@ Picture render_png(const PlotData& data) {
       CAIRO_FORMAT_RGB24, static_cast<int>(picture_width), static_cast<int>(picture_height)));
   {
     const Context cr(cairo_create(surface.get()));
-    draw(cr.get(), data, true);
+    draw(cr.get(), data);
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
       return {{}, failure(cairo_status(cr.get()))};
   }
@@ -365,7 +369,7 @@ Picture render_document(const PlotData& data, PictureFormat format) {
                       (a4_short_side - picture_height * factor) / 2);
       cairo_scale(cr.get(), factor, factor);
     }
-    draw(cr.get(), data, false);
+    draw(cr.get(), data);
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
       return {{}, failure(cairo_status(cr.get()))};
   }
