@@ -13,6 +13,7 @@
 #include "plot/line_thinning.h"
 #include "plot/plot_layout.h"
 #include "plot/png_encoding.h"
+#include "plot/seam_labels.h"
 #include "plot/time_axis.h"
 
 namespace plot {
@@ -56,29 +57,13 @@ double text_width(cairo_t* cr, const std::string& text) {
   return extents.x_advance;
 }
 
-// The text as it fits into `room`: whole, or cut after a character and
-// ended with an ellipsis; empty when not even one character and the
-// ellipsis fit. The text is valid UTF-8, and stays so.
-std::string fitted(cairo_t* cr, const std::string& text, double room) {
-  if (text_width(cr, text) <= room) return text;
-  std::string cut = text;
-  while (!cut.empty()) {
-    // Off goes one whole character: its continuation bytes, then its lead.
-    unsigned char removed;
-    do {
-      removed = static_cast<unsigned char>(cut.back());
-      cut.pop_back();
-    } while (!cut.empty() && (removed & 0xC0) == 0x80);
-    if (!cut.empty() && text_width(cr, cut + "…") <= room) return cut + "…";
-  }
-  return {};
+// The width of texts in the context's current font.
+TextWidth widths_in(cairo_t* cr) {
+  return [cr](const std::string& text) { return text_width(cr, text); };
 }
 
-// The characters of UTF-8 text.
-std::size_t characters(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-  }));
+std::string fitted(cairo_t* cr, const std::string& text, double room) {
+  return plot::fitted(text, room, widths_in(cr));
 }
 
 enum class Align { left, right, centre };
@@ -110,11 +95,17 @@ struct Drawing {
   TimeAxis axis;
 };
 
-void draw_header(cairo_t* cr, const Drawing& d) {
-  std::string title = d.data.title;
+// The picture's heading: its title, else the names of the files.
+std::string heading(const PlotData& data) {
+  std::string title = data.title;
   if (title.empty()) {
-    for (const PlotFile& file : d.data.files) title += (title.empty() ? "" : ", ") + file.name;
+    for (const PlotFile& file : data.files) title += (title.empty() ? "" : ", ") + file.name;
   }
+  return title;
+}
+
+void draw_header(cairo_t* cr, const Drawing& d) {
+  const std::string title = heading(d.data);
   set_colour(cr, text_colour);
   set_font(cr, title_size, true);
   show_text(cr, fitted(cr, title, grid_box.width - 8), grid_box.left + 4, title_baseline);
@@ -131,64 +122,43 @@ void draw_header(cairo_t* cr, const Drawing& d) {
   show_text(cr, fitted(cr, figures, grid_box.width - 8), grid_box.left + 4, figures_baseline);
 }
 
-// Texts at the seams of one column of panels, each starting just right of
-// its seam: the text where it fits before the next seam, cut short where
-// at least three characters of it fit, else the short text, which may
-// reach over later seams; a seam whose place an earlier text took goes
-// without.
-struct SeamText {
-  double share;
-  std::string text;
-  std::string short_text;
-};
-
-void draw_seam_texts(cairo_t* cr, std::vector<SeamText> texts, const Box& area, double baseline,
-                     bool ticks) {
-  std::stable_sort(texts.begin(), texts.end(),
-                   [](const SeamText& a, const SeamText& b) { return a.share < b.share; });
-  constexpr double space = 3;
-  double free_from = area.left;
-  for (std::size_t t = 0; t < texts.size(); ++t) {
-    const double x = pixel_centre(share_x(area, texts[t].share)) + space;
-    if (x < free_from) continue;
-    const double next = t + 1 < texts.size() ? share_x(area, texts[t + 1].share) : area.right();
-    std::string text = fitted(cr, texts[t].text, next - x - 1);
-    if (characters(text) < 4 && text != texts[t].text) text.clear();  // less than 3 and "…"
-    if (text.empty() && text_width(cr, texts[t].short_text) <= area.right() - x) {
-      text = texts[t].short_text;
-    }
-    if (text.empty()) continue;
+// The texts at the seams of one column of panels, with a tick at the seam
+// of each name drawn, so that it is clear whose it is.
+void draw_seam_texts(cairo_t* cr, const std::vector<SeamText>& texts, const Box& area,
+                     double baseline, bool ticks) {
+  for (const PlacedText& placed :
+       place_seam_texts(texts, area.left, area.right(), 3, widths_in(cr))) {
     if (ticks) {
-      // A tick from the text's top to below its baseline marks whose it is.
       set_colour(cr, seam_colour);
       cairo_set_line_width(cr, 1);
-      cairo_move_to(cr, x - space, baseline - label_size);
-      cairo_line_to(cr, x - space, baseline + 3);
+      cairo_move_to(cr, placed.seam, baseline - label_size);
+      cairo_line_to(cr, placed.seam, baseline + 3);
       cairo_stroke(cr);
       set_colour(cr, text_colour);
     }
-    show_text(cr, text, x, baseline);
-    free_from = x + text_width(cr, text) + 2 * space;
+    show_text(cr, placed.text, placed.x, baseline);
   }
 }
 
 // Over each column of the grid, each file's name at its seam, with a tick;
 // under each column, the time at which each file begins.
 void draw_seam_labels(cairo_t* cr, const Drawing& d) {
-  std::vector<SeamText> names;
-  std::vector<SeamText> times;
-  for (std::size_t f = 0; f < d.data.files.size(); ++f) {
-    const std::string time = std::to_string(d.data.files[f].start_time);
-    names.push_back({d.axis.file_share[f], d.data.files[f].name, std::to_string(f + 1)});
-    times.push_back({d.axis.file_share[f], time, time});
-  }
   set_font(cr, label_size);
   for (int column = 1; column <= grid_columns; ++column) {
+    const Box top = plot_area(column);
+    const Box bottom = plot_area((grid_rows - 1) * grid_columns + column);
+    std::vector<SeamText> names;
+    std::vector<SeamText> times;
+    for (std::size_t f = 0; f < d.data.files.size(); ++f) {
+      const double seam = pixel_centre(share_x(top, d.axis.file_share[f]));
+      const std::string time = std::to_string(d.data.files[f].start_time);
+      names.push_back({seam, d.data.files[f].name, std::to_string(f + 1)});
+      times.push_back({seam, time, time});
+    }
     set_colour(cr, text_colour);
-    draw_seam_texts(cr, names, plot_area(column), file_names_baseline, true);
+    draw_seam_texts(cr, names, top, file_names_baseline, true);
     set_colour(cr, quiet_text_colour);
-    draw_seam_texts(cr, times, plot_area((grid_rows - 1) * grid_columns + column),
-                    time_labels_baseline, false);
+    draw_seam_texts(cr, times, bottom, time_labels_baseline, false);
   }
 }
 
@@ -356,9 +326,7 @@ Picture render_document(const PlotData& data, PictureFormat format) {
     surface.reset(cairo_pdf_surface_create_for_stream(append_bytes, &picture.bytes, a4_long_side,
                                                       a4_short_side));
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "mapmerge");
-    if (!data.title.empty()) {
-      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, data.title.c_str());
-    }
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, heading(data).c_str());
   }
   {
     const Context cr(cairo_create(surface.get()));
