@@ -12,9 +12,6 @@
 #ifndef MAPMERGE_VERSION
 #define MAPMERGE_VERSION "0"
 #endif
-#ifndef MAPMERGE_HELPER_FOLDER
-#define MAPMERGE_HELPER_FOLDER "../libexec/mapmerge"
-#endif
 
 namespace cli {
 namespace {
@@ -87,7 +84,7 @@ int usage_error(std::string_view argument) {
 int run_plot_helper(char** argv) {
   std::string tried;
   const platform::FileError error =
-      platform::run_helper_in_place(MAPMERGE_HELPER_FOLDER, "mapmerge-plot", argv, tried);
+      platform::run_helper_in_place(MAPMERGE_HELPER_FOLDER, MAPMERGE_PLOT_HELPER, argv, tried);
   std::fprintf(stderr, "mapmerge: --plot: the program that draws, %s, cannot be started: %s\n",
                tried.c_str(), error.text().c_str());
   return 1;
