@@ -15,8 +15,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in bin/mapmerge libexec/mapmerge/mapmerge-plot share/man/man1/mapmerge.1 share/man/ja/man1/mapmerge.1 \
-  share/applications/mapmerge.desktop share/doc/mapmerge/LICENSE; do
+for file in bin/mapmerge libexec/mapmerge/mapmerge-plot share/man/man1/mapmerge.1 \
+  share/man/ja/man1/mapmerge.1 share/applications/mapmerge.desktop share/doc/mapmerge/LICENSE; do
   [ -f "$root/$file" ] || fail "$file is not installed"
 done
 
