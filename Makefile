@@ -18,7 +18,11 @@ SETUP_CHECKS := \
   cmake:/usr/bin/cmake \
   ninja-build:/usr/bin/ninja \
   g++:/usr/bin/g++ \
-  libiberty-dev:/usr/include/libiberty/demangle.h
+  libiberty-dev:/usr/include/libiberty/demangle.h \
+  pkgconf:/usr/bin/pkg-config \
+  libcairo2-dev:/usr/include/cairo/cairo.h \
+  libpng-dev:/usr/include/png.h \
+  fonts-ipafont-gothic:/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf
 
 # What the tests and the benchmarks need besides: `make test` and `make bench`
 # install these.
@@ -28,7 +32,8 @@ TEST_SETUP_CHECKS := \
   libbenchmark-dev:/usr/include/benchmark/benchmark.h \
   groff-base:/usr/bin/groff \
   man-db:/usr/bin/man \
-  desktop-file-utils:/usr/bin/desktop-file-validate
+  desktop-file-utils:/usr/bin/desktop-file-validate \
+  poppler-utils:/usr/bin/pdfinfo
 
 # `make deb` finds the package's library dependencies with dpkg-shlibdeps.
 DEB_SETUP_CHECKS := dpkg-dev:/usr/bin/dpkg-shlibdeps
@@ -77,7 +82,7 @@ build: setup $(BUILD)/build.ninja
 
 # The program alone, without the tests.
 program: setup $(BUILD)/build.ninja
-	cmake --build $(BUILD) --target mapmerge
+	cmake --build $(BUILD) --target mapmerge mapmerge-plot
 
 run: program
 	@MAPMERGE_DRIVE_D="$${MAPMERGE_DRIVE_D:-$(DEMO_DRIVE)}" ./$(BUILD)/mapmerge
@@ -122,6 +127,7 @@ bench: test-build
 	cmake --build $(BUILD) --target reader_bench
 	bash bench/hot_path.sh $(BUILD)/mapmerge $(BUILD)
 	bash bench/whole_run.sh $(BUILD)/mapmerge $(BUILD)/reader_bench
+	bash bench/plot_run.sh $(BUILD)/mapmerge
 
 FORMATTED = $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.c' 'fuzz/*.cpp' 'fuzz/*.h')
 

@@ -1,12 +1,13 @@
 # Installing and packaging: `make install` / `make uninstall` / `make deb`
 # drive these rules. The layout follows the usual Linux places below the
-# prefix: the program in bin, the manual pages in English and Japanese, the
-# desktop entry with its icon, the shell's completion, and the licence with
-# the documentation. The package reshapes this as Debian wants it (see
-# packaging/deb_files.cmake).
+# prefix: the program in bin, its helper for --plot in libexec/mapmerge, the
+# manual pages in English and Japanese, the desktop entry with its icon, the
+# shell's completion, and the licence with the documentation. The package
+# reshapes this as Debian wants it (see packaging/deb_files.cmake).
 include(GNUInstallDirs)
 
 install(TARGETS mapmerge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS mapmerge-plot RUNTIME DESTINATION ${MAPMERGE_HELPER_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/doc/mapmerge.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/doc/mapmerge.ja.1
@@ -42,6 +43,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Beside the shared libraries found by dpkg-shlibdeps: the face that the
+# pictures of --plot draw their text in, which holds Japanese.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "mapmerge lays the measurement files of one continuous measurement end to\n\
 end on one time axis and writes them into one merged file. It is an\n\

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "check/check_command.h"
+#include "platform/helper_program.h"
 #include "platform/terminal_charset.h"
+#include "plot/plot_command.h"
 
 #ifndef MAPMERGE_VERSION
 #define MAPMERGE_VERSION "0"
@@ -47,8 +49,9 @@ int print(std::string_view text) {
 Request parse_command_line(int argc, char** argv) {
   if (argc <= 1) return {Action::run_dialog, {}};
   const std::string_view first = argv[1];
-  // --check reads the arguments after it itself.
+  // --check and --plot read the arguments after them themselves.
   if (first == "--check") return {Action::check, first};
+  if (first == "--plot") return {Action::plot, first};
   for (const Option& option : kOptions) {
     if (first != option.short_name && first != option.long_name) continue;
     // An option takes nothing after it.
@@ -69,12 +72,22 @@ int print_version() {
 
 int usage_error(std::string_view argument) {
   const std::string_view check = check::check_synopsis;
+  const std::string_view plot = plot::plot_synopsis;
   std::fprintf(stderr,
                "mapmerge: unexpected argument '%.*s'; usage: mapmerge [-h | --help | -V | "
-               "--version | %.*s]\n",
+               "--version | %.*s | %.*s]\n",
                static_cast<int>(argument.size()), argument.data(), static_cast<int>(check.size()),
-               check.data());
+               check.data(), static_cast<int>(plot.size()), plot.data());
   return 2;
+}
+
+int run_plot_helper(char** argv) {
+  std::string tried;
+  const platform::FileError error =
+      platform::run_helper_in_place(MAPMERGE_HELPER_FOLDER, MAPMERGE_PLOT_HELPER, argv, tried);
+  std::fprintf(stderr, "mapmerge: --plot: the program that draws, %s, cannot be started: %s\n",
+               tried.c_str(), error.text().c_str());
+  return 1;
 }
 
 }  // namespace cli

@@ -10,15 +10,15 @@
 
 namespace cli {
 
-enum class Action { run_dialog, help, version, check, usage_error };
+enum class Action { run_dialog, help, version, check, plot, usage_error };
 
 struct Request {
   Action action;
   std::string_view argument;  // for a usage error: the argument refused
 };
 
-// What the arguments ask for. One option alone is accepted, except --check,
-// which takes its own arguments; anything else is a usage error.
+// What the arguments ask for. One option alone is accepted, except --check
+// and --plot, which take their own arguments; anything else is a usage error.
 Request parse_command_line(int argc, char** argv);
 
 // Each returns the process's exit status. Help and version go to standard
@@ -28,6 +28,11 @@ Request parse_command_line(int argc, char** argv);
 int print_help(const platform::Environment& env, const std::string& drive_d_folder);
 int print_version();
 int usage_error(std::string_view argument);
+
+// `mapmerge --plot ...`: runs the helper program that draws, in this
+// process's place; returns only when it cannot be started, with a line on
+// standard error and status 1.
+int run_plot_helper(char** argv);
 
 // The help in the language of the locale (Japanese when the ANSI code page
 // is 932, as for the end-of-run prompt), as UTF-8 text; `drive_d_folder` is

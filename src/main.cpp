@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
       return cli::print_version();
     case cli::Action::check:
       return check::check_main(argc, argv, files, environment);
+    case cli::Action::plot:
+      return cli::run_plot_helper(argv);
     case cli::Action::usage_error:
       return cli::usage_error(request.argument);
     case cli::Action::run_dialog:

@@ -101,7 +101,8 @@ TEST(e2eCommandLine, AnythingElseIsAOneLineUsageErrorWithStatusTwo) {
     EXPECT_EQ(result.window, "") << c.refused;
     EXPECT_EQ(result.errors, "mapmerge: unexpected argument '" + c.refused +
                                  "'; usage: mapmerge [-h | --help | -V | --version | --check "
-                                 "[--kind=txt|stt] [FILE...]]\n");
+                                 "[--kind=txt|stt] [FILE...] | --plot -o PICTURE "
+                                 "[--title=TEXT] FILE...]\n");
   }
 }
 

@@ -16,9 +16,10 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in bin/mapmerge share/man/man1/mapmerge.1 share/man/ja/man1/mapmerge.1 \
-  share/applications/mapmerge.desktop share/icons/hicolor/scalable/apps/mapmerge.svg \
-  share/bash-completion/completions/mapmerge share/doc/mapmerge/LICENSE; do
+for file in bin/mapmerge libexec/mapmerge/mapmerge-plot share/man/man1/mapmerge.1 \
+  share/man/ja/man1/mapmerge.1 share/applications/mapmerge.desktop \
+  share/icons/hicolor/scalable/apps/mapmerge.svg share/bash-completion/completions/mapmerge \
+  share/doc/mapmerge/LICENSE; do
   [ -f "$root/$file" ] || fail "$file is not installed"
 done
 
@@ -26,6 +27,16 @@ version=$("$root/bin/mapmerge" --version)
 grep -q '^mapmerge [0-9]' <<<"$version" || fail "--version: $version"
 grep -q '^Copyright (C) [0-9]* the mapmerge developers$' <<<"$version" || fail "no copyright line"
 grep -q '^License MIT' <<<"$version" || fail "no licence line"
+
+# The installed program finds its helper for --plot.
+{
+  printf '1\r\n0\r\n'
+  for c in $(seq 64); do printf '%d ' "$c"; done
+  printf '\r\n'
+} >"$dest/one.txt"
+plotted=$("$root/bin/mapmerge" --plot -o "$dest/one.png" "$dest/one.txt" 2>&1) ||
+  fail "--plot: $plotted"
+rm -f "$dest/one.txt" "$dest/one.png"
 
 # Rendering, every warning on; any output on standard error is a failure.
 check_render() {

@@ -81,6 +81,14 @@ std::string place_prefix(const std::string& shown_name,
          ": ";
 }
 
+std::string finding_lines(const std::string& shown_name, const Finding& finding) {
+  std::string lines = place_prefix(shown_name, finding.place);
+  lines += finding.error ? "error: " : "warning: ";
+  lines += finding.text + "\n";
+  if (!finding.where.empty()) lines += "    " + finding.where + "\n";
+  return lines;
+}
+
 void report_file(const std::string& shown_name, int position, const FileResult& result,
                  std::string& out) {
   if (result.message == 0) {
@@ -94,12 +102,7 @@ void report_file(const std::string& shown_name, int position, const FileResult& 
              std::to_string(result.first_merged_time) + "\n";
     }
   }
-  for (const Finding& finding : result.findings) {
-    out += place_prefix(shown_name, finding.place);
-    out += finding.error ? "error: " : "warning: ";
-    out += finding.text + "\n";
-    if (!finding.where.empty()) out += "    " + finding.where + "\n";
-  }
+  for (const Finding& finding : result.findings) out += finding_lines(shown_name, finding);
 }
 
 // The files of the data folder, in name order; false, with a report line,
@@ -125,6 +128,14 @@ bool list_data_folder(platform::FileSystem& files, const DataFolder& folder, Kin
 }
 
 }  // namespace
+
+std::string error_lines(const std::string& shown_name, const FileResult& result) {
+  std::string lines;
+  for (const Finding& finding : result.findings) {
+    if (finding.error) lines += finding_lines(shown_name, finding);
+  }
+  return lines;
+}
 
 CommandResult run_check_command(std::span<const std::string_view> arguments,
                                 platform::FileSystem& files,

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "check/file_check.h"
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
 
@@ -34,6 +35,10 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
                                 platform::FileSystem& files,
                                 const platform::Environment& environment,
                                 const DataFolder& data_folder);
+
+// The report's lines of the errors of one file, as --check shows them: for
+// the commands that refuse to go on when a file would not merge.
+std::string error_lines(const std::string& shown_name, const FileResult& result);
 
 // The whole of `mapmerge --check ...` (argv[1] is "--check"): writes the
 // report to standard output and a usage error to standard error, and

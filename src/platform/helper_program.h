@@ -1,0 +1,28 @@
+// Helper programs of this package, which the program runs in its own place
+// for work that needs libraries it does not load itself: the pictures of
+// --plot are drawn with Cairo, whose libraries, loaded at every start, would
+// add to every run of the dialog.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_error.h"
+
+namespace platform {
+
+// Where a helper is looked for, in order, given the program's own path:
+// beside the program (a build folder), then in `installed_folder`, a path
+// relative to the program's folder (an installed program's helpers).
+std::vector<std::string> helper_candidates(std::string_view own_path,
+                                           std::string_view installed_folder,
+                                           std::string_view name);
+
+// Replaces the process by the first helper of that name that exists, with
+// the same arguments and environment. Returns only when none can be
+// started: with the error, and in `tried` the last name tried.
+FileError run_helper_in_place(std::string_view installed_folder, std::string_view name, char** argv,
+                              std::string& tried);
+
+}  // namespace platform

@@ -1,0 +1,106 @@
+#include "plot/plot_command.h"
+
+#include <cstdio>
+
+#include "platform/replacing_file.h"
+#include "plot/escaped_name.h"
+#include "plot/plot_input.h"
+#include "plot/plot_picture.h"
+
+namespace plot {
+namespace {
+
+std::string counted(std::int64_t count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+void report(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+// Writes the picture whole over PICTURE, or leaves PICTURE as it was.
+platform::FileError write_picture(const std::string& path, const std::string& bytes) {
+  platform::ReplacingFile file;
+  if (platform::FileError error = file.create(path)) return error;
+  if (platform::FileError error = file.write(bytes)) return error;
+  return file.commit();
+}
+
+}  // namespace
+
+std::optional<PlotOptions> parse_plot_options(std::span<const std::string_view> arguments,
+                                              std::string& error) {
+  PlotOptions options;
+  bool picture_given = false;
+  bool options_end = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (options_end || argument == "-" || !argument.starts_with("-")) {
+      options.paths.emplace_back(argument);
+    } else if (argument == "--") {
+      options_end = true;
+    } else if (argument == "-o") {
+      if (picture_given) {
+        error = "-o is given twice";
+        return std::nullopt;
+      }
+      if (i + 1 == arguments.size()) {
+        error = "-o needs the picture's name";
+        return std::nullopt;
+      }
+      options.picture = arguments[++i];
+      picture_given = true;
+    } else if (argument.starts_with("--title=")) {
+      options.title = argument.substr(8);
+    } else {
+      error = "unknown option '" + escaped_name(argument) + "'";
+      return std::nullopt;
+    }
+  }
+  if (!picture_given) {
+    error = "-o PICTURE names the picture to write";
+  } else if (!format_of(options.picture)) {
+    error =
+        "the picture's name '" + escaped_name(options.picture) + "' must end in .png, .svg or .pdf";
+  } else if (options.paths.empty()) {
+    error = "no FILE to draw";
+  }
+  if (!error.empty()) return std::nullopt;
+  return options;
+}
+
+int plot_main(int argc, char** argv, platform::HostFileSystem& files,
+              const platform::Environment& environment) {
+  const std::vector<std::string_view> arguments(argv + 2, argv + argc);
+  std::string error;
+  const std::optional<PlotOptions> options = parse_plot_options(arguments, error);
+  if (!options) {
+    report("mapmerge: " + error + "; usage: mapmerge " + std::string(plot_synopsis) + "\n");
+    return 2;
+  }
+
+  PlotInput input = read_plot_files(options->paths, files, environment);
+  if (!input.data) {
+    report(input.errors);
+    return 1;
+  }
+  PlotData& data = *input.data;
+  data.title = escaped_name(options->title);
+
+  const std::string shown = escaped_name(options->picture);
+  const Picture picture = render(data, *format_of(options->picture));
+  if (!picture.error.empty()) {
+    report("mapmerge: " + shown + ": " + picture.error + "\n");
+    return 1;
+  }
+  if (const platform::FileError failure = write_picture(options->picture, picture.bytes)) {
+    report("mapmerge: " + shown + ": the picture cannot be written: " + failure.text() + "\n");
+    return 1;
+  }
+  report("wrote " + shown + ": " + counted(static_cast<std::int64_t>(data.times.size()), "record") +
+         ", " + counted(static_cast<std::int64_t>(data.files.size()), "file") + ", " +
+         counted(summarize(data).flat_channels, "flat channel") + "\n");
+  return 0;
+}
+
+}  // namespace plot

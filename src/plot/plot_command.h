@@ -1,0 +1,40 @@
+// `mapmerge --plot -o PICTURE [--title=TEXT] FILE...`: draws the merge of
+// the files as a picture of its 64 channels, in the format PICTURE's
+// extension names (.png, .svg, .pdf). The files are read and laid on the
+// time axis as the merge lays them; one that would not merge gets its
+// --check lines on standard error, and no picture is made.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/host_file_system.h"
+
+namespace plot {
+
+struct PlotOptions {
+  std::string picture;  // PICTURE, a host path
+  std::string title;    // empty: the picture names the files
+  std::vector<std::string> paths;
+};
+
+// The options after "--plot"; nullopt, with the reason in `error`, for a
+// wrong command line.
+std::optional<PlotOptions> parse_plot_options(std::span<const std::string_view> arguments,
+                                              std::string& error);
+
+// The whole of `mapmerge --plot ...` (argv[1] is "--plot"): draws and writes
+// the picture, reports on standard error, and returns the exit status: 0
+// written, 1 not (a file that would not merge, a picture that cannot be
+// written), 2 a wrong command line.
+int plot_main(int argc, char** argv, platform::HostFileSystem& files,
+              const platform::Environment& environment);
+
+// The plot's part of the program's usage line.
+inline constexpr std::string_view plot_synopsis = "--plot -o PICTURE [--title=TEXT] FILE...";
+
+}  // namespace plot

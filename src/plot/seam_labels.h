@@ -1,0 +1,41 @@
+// Where the texts at the seams between files go: each just right of its
+// seam, as much of it as fits before the next seam, or a short stand-in
+// that may reach over later seams, or nothing where an earlier text took
+// the place. Pure arithmetic on widths that the caller measures, so that
+// the rules hold whatever the font.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plot {
+
+// The width of a text as drawn.
+using TextWidth = std::function<double(const std::string&)>;
+
+// The text as it fits into `room`: whole, or cut after a character and
+// ended with an ellipsis; empty when not even one character and the
+// ellipsis fit. The text is valid UTF-8, and stays so.
+std::string fitted(const std::string& text, double room, const TextWidth& width);
+
+struct SeamText {
+  double seam;             // x of the seam's line
+  std::string text;        // a file's name, a time
+  std::string short_text;  // where not even three characters of it fit
+};
+
+struct PlacedText {
+  double seam;  // x of the seam it belongs to
+  double x;     // where the text begins
+  std::string text;
+};
+
+// Places the texts of seams between `left` and `right`, in the order of
+// their seams: a text begins `space` right of its seam and ends `space`
+// before the next seam; one cut to less than three characters gives way to
+// the short text, which may reach to `right`.
+std::vector<PlacedText> place_seam_texts(std::vector<SeamText> texts, double left, double right,
+                                         double space, const TextWidth& width);
+
+}  // namespace plot

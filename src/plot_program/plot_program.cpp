@@ -1,0 +1,21 @@
+// The helper program that carries out `mapmerge --plot`. mapmerge runs it in
+// its own place with the same arguments, so that only a plot loads Cairo's
+// libraries; it is not meant to be started by hand.
+#include <cstdio>
+#include <string_view>
+
+#include "platform/environment.h"
+#include "platform/host_file_system.h"
+#include "platform/standard_descriptors.h"
+#include "plot/plot_command.h"
+
+int main(int argc, char** argv) {
+  if (!platform::ensure_standard_descriptors()) return 1;
+  if (argc < 2 || std::string_view(argv[1]) != "--plot") {
+    std::fputs("mapmerge-plot: runs for mapmerge --plot; use that\n", stderr);
+    return 2;
+  }
+  static platform::HostEnvironment environment;
+  static platform::HostFileSystem files(environment);
+  return plot::plot_main(argc, argv, files, environment);
+}
