@@ -14,6 +14,7 @@ namespace {
 // The help text with "{drive}" where the folder of drive d: goes.
 const std::string english_help = R"(Usage: mapmerge [OPTION]
        mapmerge --check [--kind=txt|stt] [FILE...]
+       mapmerge --plot -o PICTURE [--title=TEXT] FILE...
 Merge measurement files into one merged file, in a dialog in Japanese.
 
   -h, --help     show this help and exit
@@ -21,6 +22,12 @@ Merge measurement files into one merged file, in a dialog in Japanese.
   --check        read measurement files as a merge would and report each
                  fault at its line and column; merges nothing (without
                  FILE: every .txt and .stt file of the data folder)
+  --plot         draw the merge of the FILEs as a picture: one panel per
+                 channel, each on its own scale, the seams between the
+                 files marked, flat channels shaded; PICTURE's extension
+                 (.png, .svg, .pdf) chooses the format, --title=TEXT its
+                 heading (else the file names); nothing is written when
+                 a file would not merge
 
 Without an option mapmerge runs the dialog. It asks for the file kind
 (1: .txt, 2: .stt), the number of files, the name of the merged file and
@@ -73,6 +80,7 @@ See mapmerge(1) for the whole guide.
 
 const std::string japanese_help = R"(使い方: mapmerge [オプション]
        mapmerge --check [--kind=txt|stt] [ファイル...]
+       mapmerge --plot -o 画像 [--title=見出し] ファイル...
 計測ファイルを 1 つの統合ファイルにまとめます (日本語の対話式)。
 
   -h, --help     この説明を表示して終了する
@@ -80,6 +88,11 @@ const std::string japanese_help = R"(使い方: mapmerge [オプション]
   --check        計測ファイルを統合と同じように読み、誤りを行と桁で示す。
                  統合はしない (ファイル指定なしではデータフォルダーの
                  .txt と .stt をすべて調べる)
+  --plot         ファイルを統合した結果を図に描く。チャンネルごとに 1 枠、
+                 縦軸は枠ごと。ファイルの継ぎ目に線を引き、値の変わらない
+                 チャンネルは網掛けする。画像の拡張子 (.png、.svg、.pdf)
+                 で形式を、--title=見出し で見出しを選ぶ (なければ
+                 ファイル名)。統合できないファイルがあれば何も書かない
 
 オプションなしで起動すると対話が始まります。ファイルの種類 (1: .txt、
 2: .stt)、ファイル数、統合ファイルの名前、各計測ファイルの名前を順に
