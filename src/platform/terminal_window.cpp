@@ -295,6 +295,22 @@ void TerminalWindow::set_status(std::string_view text) {
   });
 }
 
+void TerminalWindow::show_error_output(std::string_view text) {
+  // Not under the output lock: this is another descriptor, and the lock
+  // may be held for good after a processor exception.
+  Output out(STDERR_FILENO, charset_);
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    out.put_cp932(line);
+    out.put("\n");
+    if (lf == std::string_view::npos) break;
+    text.remove_prefix(lf + 1);
+  }
+  out.flush();
+}
+
 void TerminalWindow::end_interrupted_line() {
   // One byte in one write needs no lock: the window can be closed even when
   // the output lock is held for good (a processor exception while a line

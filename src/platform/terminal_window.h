@@ -52,6 +52,8 @@ class TerminalWindow final : public TextWindow {
   void show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) override;
   bool ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) override;
   void set_status(std::string_view text) override;
+  // On descriptor 2, each line ended with a plain line feed.
+  void show_error_output(std::string_view text) override;
   void end_interrupted_line() override;
   int code_page() const override { return code_page_; }
   bool input_ended() const override { return end_of_input_ && input_begin_ == input_end_; }
