@@ -150,6 +150,13 @@ int ScriptedRun::start(const RunOptions& options) const {
                             : (fs::path(binary).parent_path() / options.program).string();
   std::vector<std::string> arguments = options.arguments;
   std::vector<char*> argv = {program.data()};
+  // Under a limit the shell comes first: it sets the limit and execs the
+  // program with the same arguments ($0 and $@).
+  std::string shell = "/bin/sh";
+  std::string shell_option = "-c";
+  std::string shell_script = "ulimit " + options.limit + " && exec \"$0\" \"$@\"";
+  if (!options.limit.empty())
+    argv = {shell.data(), shell_option.data(), shell_script.data(), program.data()};
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
@@ -177,8 +184,8 @@ int ScriptedRun::start(const RunOptions& options) const {
   posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = 0;
-  if (const int error = posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
-                                    argv.data(), envp.data());
+  if (const int error =
+          posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(), envp.data());
       error != 0) {
     errno = error;
     throw system_error("cannot start " + program);
