@@ -116,14 +116,19 @@ void TerminalWindow::set_close_handler(CloseHandler handler) {
   close_handler_ = handler;
 }
 
+std::unique_lock<std::mutex> TerminalWindow::lock_output() {
+  std::unique_lock lock(output_mutex_, std::defer_lock);
+  // After a processor exception the lock may be held for good by the
+  // output the fault broke off: the end of the run writes without it then,
+  // rather than waiting for ever.
+  if (!lock.try_lock() && !fault_recorded()) lock.lock();
+  return lock;
+}
+
 template <typename Draw>
 void TerminalWindow::write_out(Draw draw) {
   {
-    std::unique_lock lock(output_mutex_, std::defer_lock);
-    // After a processor exception the lock may be held for good by the
-    // output the fault broke off: the end of the run writes without it
-    // then, rather than waiting for ever.
-    if (!lock.try_lock() && !fault_recorded()) lock.lock();
+    const std::unique_lock lock = lock_output();
     if (output_gone_) return;
     Output out(output_fd_, charset_);
     draw(out);
@@ -296,8 +301,8 @@ void TerminalWindow::set_status(std::string_view text) {
 }
 
 void TerminalWindow::show_error_output(std::string_view text) {
-  // Not under the output lock: this is another descriptor, and the lock
-  // may be held for good after a processor exception.
+  // Under the output lock: the conversion is the one shown lines use.
+  const std::unique_lock lock = lock_output();
   Output out(STDERR_FILENO, charset_);
   while (!text.empty()) {
     const std::size_t lf = text.find('\n');

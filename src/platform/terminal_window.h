@@ -83,6 +83,10 @@ class TerminalWindow final : public TextWindow {
   // Reads more input into the input buffer, or notes its end.
   void fill_input();
 
+  // The output lock, taken; after a processor exception not taken when
+  // another holds it.
+  std::unique_lock<std::mutex> lock_output();
+
   // Writes what `draw` puts into an Output in one go, the output locked.
   // Output that can no longer be written closes the window; after that,
   // output is dropped.
