@@ -172,6 +172,9 @@ int ScriptedRun::start(const RunOptions& options) const {
   posix_spawn_file_actions_addopen(actions.get(), 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   for (int fd : options.closed_descriptors) posix_spawn_file_actions_addclose(actions.get(), fd);
+  // A limit on descriptors counts from the standard three: none that the
+  // test's own runner left open comes along.
+  if (!options.limit.empty()) posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
   posix_spawn_file_actions_addchdir_np(actions.get(), root_.c_str());
   SpawnAttributes attributes;
   sigset_t no_signals;
