@@ -21,8 +21,8 @@ namespace {
 
 #if defined(MAPMERGE_ADDRESS_SANITIZER) || defined(MAPMERGE_THREAD_SANITIZER) || \
     defined(MAPMERGE_MEMORY_SANITIZER)
-// A sanitizer's runtime reserves terabytes of address space at start and
-// sizes its own stacks: it cannot start under a small -v or a huge -s.
+// A sanitizer's runtime reserves terabytes of address space at start, sizes
+// its own stacks and opens files of its own: some limits leave it no room.
 constexpr bool sanitizer_build = true;
 #else
 constexpr bool sanitizer_build = false;
@@ -73,7 +73,8 @@ struct LimitCase {
   const char* label;
   const char* limit;
   // Left out of a sanitizer build: its runtime cannot start under the
-  // limit, or its larger frames need more stack.
+  // limit, its larger frames need more stack, or it needs descriptors of
+  // its own (its type checks read memory through a pipe).
   bool needs_plain_build;
   // Arguments of the run: none for the dialog, "--check" and a file.
   bool check;
@@ -201,9 +202,9 @@ const LimitCase limit_cases[] = {
 
     // Descriptors for the program's own start and a few files: the first
     // file that finds none fails to open, and the log cannot be opened.
-    {"DescriptorsForTheConsoleOnly", "-n 4", false, false, ten_records_file,
+    {"DescriptorsForTheConsoleOnly", "-n 4", true, false, ten_records_file,
      open_failure_on_standard_error},
-    {"DescriptorsForTheMergedFileOnly", "-n 6", false, false, ten_records_file,
+    {"DescriptorsForTheMergedFileOnly", "-n 6", true, false, ten_records_file,
      open_failure_on_standard_error},
     {"DescriptorsEnoughForTheMerge", "-n 16", false, false, ten_records_file, merged_whole},
 };
