@@ -155,8 +155,9 @@ int ScriptedRun::start(const RunOptions& options) const {
   std::string shell = "/bin/sh";
   std::string shell_option = "-c";
   std::string shell_script = "ulimit " + options.limit + " && exec \"$0\" \"$@\"";
-  if (!options.limit.empty())
+  if (!options.limit.empty()) {
     argv = {shell.data(), shell_option.data(), shell_script.data(), program.data()};
+  }
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
