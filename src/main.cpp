@@ -1,6 +1,7 @@
 // Start-up of mapmerge: the window thread (this one, once the dialog runs)
 // waits for the signals that close the window; the dialog thread runs the
 // start-up checks and then the whole merge dialog.
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -12,10 +13,12 @@
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
 #include "platform/one_heap.h"
+#include "platform/resource_limits.h"
 #include "platform/standard_descriptors.h"
 #include "platform/terminal_window.h"
 #include "platform/window_thread.h"
 #include "textio/end_of_run.h"
+#include "textio/failure.h"
 #include "textio/startup_checks.h"
 
 namespace {
@@ -31,16 +34,46 @@ std::string base_name(const char* argv0) {
   return name.empty() ? std::string("mapmerge") : std::string(name);
 }
 
-// The dialog thread's entry routine: tracebacks end here.
+// The dialog thread's entry routine: tracebacks end here. Memory the heap
+// cannot give is a failure of the run here, "insufficient virtual memory".
 [[gnu::noinline]] void run_dialog_thread() {
+  const platform::MemoryShortageScope shortage(textio::raise_out_of_memory);
   textio::run_startup_checks();
   dialog::run_merge_dialog();
+}
+
+// A thread the program needs and cannot have: one line, and status 1.
+int thread_not_started(const char* thread, const platform::ThreadStart& start) {
+  std::fprintf(stderr, "mapmerge: cannot start the %s thread: %s\n", thread, start.failure);
+  return 1;
+}
+
+// The check of files, on a thread made as the dialog thread is: with the
+// memory a merge has left, a file that a merge could not hold for lack of
+// memory does not pass the check either.
+int run_check(int argc, char** argv, platform::HostFileSystem& files,
+              const platform::Environment& environment) {
+  struct Call {
+    int argc;
+    char** argv;
+    platform::HostFileSystem& files;
+    const platform::Environment& environment;
+    int status = 1;
+  } call{argc, argv, files, environment};
+  const platform::ThreadStart started = platform::run_on_thread_like_dialogs(
+      [](void* data) {
+        Call& c = *static_cast<Call*>(data);
+        c.status = check::check_main(c.argc, c.argv, c.files, c.environment);
+      },
+      &call);
+  return started ? call.status : thread_not_started("check", started);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!platform::ensure_standard_descriptors()) return 1;
+  platform::meet_resource_limits_with_errors();
   static platform::HostEnvironment environment;
   static platform::HostFileSystem files(environment);
 
@@ -54,7 +87,8 @@ int main(int argc, char** argv) {
     case cli::Action::version:
       return cli::print_version();
     case cli::Action::check:
-      return check::check_main(argc, argv, files, environment);
+      platform::use_one_heap();
+      return run_check(argc, argv, files, environment);
     case cli::Action::plot:
       return cli::run_plot_helper(argv);
     case cli::Action::usage_error:
@@ -70,6 +104,10 @@ int main(int argc, char** argv) {
   static platform::TerminalWindow window(0, 1, environment);
   textio::start_run({&window, &files, &environment, base_name(argv[0])});
 
-  platform::start_dialog_thread(run_dialog_thread, textio::end_run_after_fault);
+  if (const platform::ThreadStart started =
+          platform::start_dialog_thread(run_dialog_thread, textio::end_run_after_fault);
+      !started) {
+    return thread_not_started("dialog", started);
+  }
   platform::run_window_thread(window);
 }

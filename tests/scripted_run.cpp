@@ -150,6 +150,14 @@ int ScriptedRun::start(const RunOptions& options) const {
                             : (fs::path(binary).parent_path() / options.program).string();
   std::vector<std::string> arguments = options.arguments;
   std::vector<char*> argv = {program.data()};
+  // Under a limit the shell comes first: it sets the limit and execs the
+  // program with the same arguments ($0 and $@).
+  std::string shell = "/bin/sh";
+  std::string shell_option = "-c";
+  std::string shell_script = "ulimit " + options.limit + " && exec \"$0\" \"$@\"";
+  if (!options.limit.empty()) {
+    argv = {shell.data(), shell_option.data(), shell_script.data(), program.data()};
+  }
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
@@ -165,6 +173,9 @@ int ScriptedRun::start(const RunOptions& options) const {
   posix_spawn_file_actions_addopen(actions.get(), 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   for (int fd : options.closed_descriptors) posix_spawn_file_actions_addclose(actions.get(), fd);
+  // A limit on descriptors counts from the standard three: none that the
+  // test's own runner left open comes along.
+  if (!options.limit.empty()) posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
   posix_spawn_file_actions_addchdir_np(actions.get(), root_.c_str());
   SpawnAttributes attributes;
   sigset_t no_signals;
@@ -177,8 +188,8 @@ int ScriptedRun::start(const RunOptions& options) const {
   posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = 0;
-  if (const int error = posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
-                                    argv.data(), envp.data());
+  if (const int error =
+          posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(), envp.data());
       error != 0) {
     errno = error;
     throw system_error("cannot start " + program);

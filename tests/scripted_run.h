@@ -47,6 +47,9 @@ struct RunOptions {
   std::string program = {};
   // Descriptors among 0, 1 and 2 that the program starts without.
   std::vector<int> closed_descriptors = {};
+  // A limit of the shell's ulimit, e.g. "-v 20000", under which the program
+  // runs: it is started by /bin/sh, which sets the limit and execs it.
+  std::string limit = {};
 };
 
 struct RunResult {

@@ -6,6 +6,7 @@
 
 #include "datafiles/measurement_file.h"
 #include "dialog/record_store.h"
+#include "platform/resource_limits.h"
 #include "textio/message_catalog.h"
 #include "textio/record_input.h"
 #include "textio/runtime.h"
@@ -54,9 +55,12 @@ class FileReading {
   explicit FileReading(FileResult& result) : result_(result) {}
 
   // Opens the file on unit 7 for reading only; false, with the error noted,
-  // when it cannot be opened.
+  // when it cannot be opened. Memory the heap cannot give while the file is
+  // opened or read is a failure of the file, as it is of a merge (41); the
+  // noting of a failure is outside that.
   bool open(std::string_view name, textio::NameForm form) {
     try {
+      const platform::MemoryShortageScope shortage(textio::raise_out_of_memory);
       datafiles::open_measurement_file(name, form, datafiles::Opening::read_only);
       return true;
     } catch (const TakenFailure& failure) {
@@ -69,6 +73,7 @@ class FileReading {
   // Reads the whole file; false, with the error noted, at the first failure.
   bool read() {
     try {
+      const platform::MemoryShortageScope shortage(textio::raise_out_of_memory);
       read_records();
       note_values_left_over();
       stage_.part = Stage::Part::close;

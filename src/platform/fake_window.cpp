@@ -58,6 +58,11 @@ void FakeWindow::set_status(std::string_view text) {
   transcript_ += "status: " + status_ + "\n";
 }
 
+void FakeWindow::show_error_output(std::string_view text) {
+  error_output_ += text;
+  transcript_ += "error output: " + std::string(text) + "\n";
+}
+
 void FakeWindow::wait_until_closed() {
   std::string line;
   while (take_typed(line)) {

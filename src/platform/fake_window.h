@@ -34,10 +34,12 @@ class FakeWindow final : public TextWindow {
   const std::vector<std::string>& lines() const { return lines_; }
   const std::vector<Box>& boxes() const { return boxes_; }
   const std::string& status() const { return status_; }
+  const std::string& error_output() const { return error_output_; }
   void set_code_page(int code_page) { code_page_ = code_page; }
 
   // Everything that happened, one entry per line: "line: ...", "typed: ...",
-  // "box: <caption> | <text> | <answer>", "status: ...", "closed: <status>".
+  // "box: <caption> | <text> | <answer>", "status: ...", "error output: ...",
+  // "closed: <status>".
   const std::string& transcript() const { return transcript_; }
 
   void set_close_handler(CloseHandler handler) override;
@@ -46,6 +48,7 @@ class FakeWindow final : public TextWindow {
   void show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) override;
   bool ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) override;
   void set_status(std::string_view text) override;
+  void show_error_output(std::string_view text) override;
   void end_interrupted_line(bool) override {}
   int code_page() const override { return code_page_; }
   bool input_ended() const override { return typed_.empty(); }
@@ -63,6 +66,7 @@ class FakeWindow final : public TextWindow {
   std::vector<std::string> lines_;
   std::vector<Box> boxes_;
   std::string status_;
+  std::string error_output_;
   std::string transcript_;
   int code_page_ = 1252;
   CloseHandler close_handler_ = nullptr;

@@ -54,7 +54,8 @@ class File {
   // Reads up to into.size() bytes at the current position, one system read.
   virtual ReadResult read(std::span<char> into) = 0;
   // Writes every byte at the current position (one request; short writes are
-  // continued).
+  // continued). A write that fails leaves no part of itself in a disk file:
+  // the file is cut back to where the write began.
   virtual FileError write(std::string_view bytes) = 0;
   // Cuts the file so that it ends at the current position.
   virtual FileError truncate_here() = 0;

@@ -65,14 +65,15 @@ class HostFile final : public File {
   // [[gnu::hot]]: on the path of every merged line, which runs on one page
   // of code with the other such functions (README, "Speed").
   [[gnu::hot]] FileError write(std::string_view bytes) override {
+    const std::size_t size = bytes.size();
     while (!bytes.empty()) {
       const ssize_t count = write_request(fd_, bytes.data(), bytes.size());
       if (count < 0) {
         if (errno == EINTR) continue;
-        return FileError::from_errno(errno);
+        return cut_back(FileError::from_errno(errno), size - bytes.size());
       }
       // A write that takes nothing and reports nothing would loop forever.
-      if (count == 0) return FileError::from_errno(EIO);
+      if (count == 0) return cut_back(FileError::from_errno(EIO), size - bytes.size());
       bytes.remove_prefix(static_cast<std::size_t>(count));
     }
     return FileError{};
@@ -102,6 +103,23 @@ class HostFile final : public File {
   }
 
  private:
+  // A write that failed after `written` of its bytes went in (a full disk
+  // or the file-size limit takes what fits, then refuses the rest): a disk
+  // file is cut back to where the write began, so that it ends after the
+  // last whole write, never inside a line. The error stays the write's.
+  FileError cut_back(FileError error, std::size_t written) {
+    if (written == 0 || !disk_file_) return error;
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+    if (end < static_cast<off_t>(written)) return error;
+    const off_t start = end - static_cast<off_t>(written);
+    int result;
+    do {
+      result = ::ftruncate(fd_, start);
+    } while (result < 0 && errno == EINTR);
+    if (result == 0) ::lseek(fd_, start, SEEK_SET);
+    return error;
+  }
+
   int fd_;
   bool disk_file_;
   FileIdentity identity_;

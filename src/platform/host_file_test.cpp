@@ -1,12 +1,18 @@
 #include "platform/host_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/sanitizers.h"
@@ -33,6 +39,41 @@ TEST(HostFileDeathTest, AddressSanitizerChecksTheBytesWritten) {
       },
       "heap-buffer-overflow");
 #endif
+}
+
+// Writes three lines of 400 bytes under a file-size limit of 1000; returns
+// 0 when the file ends after the second one.
+int write_over_the_file_size_limit(int fd) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{1000, RLIM_INFINITY};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  struct stat status;
+  ::fstat(fd, &status);
+  const std::unique_ptr<File> file = make_host_file(fd, status);
+  const std::string line = std::string(398, 'x') + "\r\n";
+  for (int n = 0; n < 2; ++n) {
+    if (file->write(line)) return 2;
+  }
+  const FileError refused = file->write(line);  // 200 of its bytes fit
+  if (refused.host_errno != EFBIG) return 3;
+  ::fstat(fd, &status);
+  if (status.st_size != 800) return 4;
+  // The next write starts where the file ends.
+  if (file->write("ab")) return 5;
+  ::fstat(fd, &status);
+  return status.st_size == 802 ? 0 : 6;
+}
+
+// A write that the file-size limit (or a full disk) cuts short leaves no
+// part of itself: the file ends after the last whole write. In a child
+// process, whose limit is its own.
+TEST(HostFileDeathTest, WriteCutShortLeavesNoPartOfItself) {
+  char path[] = "/tmp/host-file-test-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  EXPECT_EXIT(std::exit(write_over_the_file_size_limit(fd)), ::testing::ExitedWithCode(0), "");
+  ::close(fd);
+  ::unlink(path);
 }
 
 }  // namespace

@@ -118,14 +118,19 @@ void TerminalWindow::set_close_handler(CloseHandler handler) {
   close_handler_ = handler;
 }
 
+std::unique_lock<std::mutex> TerminalWindow::lock_output() {
+  std::unique_lock lock(output_mutex_, std::defer_lock);
+  // After a processor exception the lock may be held for good by the
+  // output the fault broke off: the end of the run writes without it then,
+  // rather than waiting for ever.
+  if (!lock.try_lock() && !fault_recorded()) lock.lock();
+  return lock;
+}
+
 template <typename Draw>
 void TerminalWindow::write_out(Draw draw) {
   {
-    std::unique_lock lock(output_mutex_, std::defer_lock);
-    // After a processor exception the lock may be held for good by the
-    // output the fault broke off: the end of the run writes without it
-    // then, rather than waiting for ever.
-    if (!lock.try_lock() && !fault_recorded()) lock.lock();
+    const std::unique_lock lock = lock_output();
     if (output_gone_) return;
     Output out(output_fd_, charset_);
     draw(out);
@@ -360,6 +365,22 @@ void TerminalWindow::set_status(std::string_view text) {
     out.put_cp932(text);
     out.put("\a");
   });
+}
+
+void TerminalWindow::show_error_output(std::string_view text) {
+  // Under the output lock: the conversion is the one shown lines use.
+  const std::unique_lock lock = lock_output();
+  Output out(STDERR_FILENO, charset_);
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    out.put_cp932(line);
+    out.put("\n");
+    if (lf == std::string_view::npos) break;
+    text.remove_prefix(lf + 1);
+  }
+  out.flush();
 }
 
 void TerminalWindow::end_interrupted_line(bool by_sigint) {

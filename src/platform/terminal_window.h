@@ -60,6 +60,8 @@ class TerminalWindow final : public TextWindow {
   void show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) override;
   bool ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) override;
   void set_status(std::string_view text) override;
+  // On descriptor 2, each line ended with a plain line feed.
+  void show_error_output(std::string_view text) override;
   void end_interrupted_line(bool by_sigint) override;
   int code_page() const override { return code_page_; }
   bool input_ended() const override { return end_of_input_ && input_begin_ == input_end_; }
@@ -102,6 +104,10 @@ class TerminalWindow final : public TextWindow {
 
   // Reads more input into the input buffer, or notes its end.
   void fill_input();
+
+  // The output lock, taken; after a processor exception not taken when
+  // another holds it.
+  std::unique_lock<std::mutex> lock_output();
 
   // Writes what `draw` puts into an Output in one go, the output locked.
   // Output that can no longer be written closes the window; after that,

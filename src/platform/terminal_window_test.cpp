@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -103,6 +104,25 @@ TEST_F(TerminalWindowTest, ReplacesWhatMustNotReachTheTerminalVisibly) {
     window().show_line(c.cp932);
     EXPECT_EQ(shown(), c.expected + "\n") << c.expected;
   }
+}
+
+// The error output is descriptor 2: lines converted as shown lines are,
+// each ended with a plain line feed.
+TEST_F(TerminalWindowTest, ErrorOutputGoesToStandardErrorLineByLine) {
+  int error_pipe[2];
+  ASSERT_EQ(::pipe(error_pipe), 0);
+  const int saved_error = ::dup(STDERR_FILENO);
+  ::dup2(error_pipe[1], STDERR_FILENO);
+  window().show_error_output("\x95\x5C\x8E\xA6 \x1b!\r\nrow\nlast");  // 表示 ESC!
+  ::dup2(saved_error, STDERR_FILENO);
+  ::close(saved_error);
+  ::close(error_pipe[1]);
+  char bytes[256];
+  const ssize_t count = ::read(error_pipe[0], bytes, sizeof bytes);
+  ::close(error_pipe[0]);
+  EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(count, 0))),
+            "表示 \uFFFD!\nrow\nlast\n");
+  EXPECT_EQ(shown(), "");
 }
 
 TEST_F(TerminalWindowTest, SpeaksEucJpWhenAskedTo) {

@@ -54,6 +54,12 @@ class TextWindow {
   // Sets the window's status line.
   virtual void set_status(std::string_view text) = 0;
 
+  // Writes the text to the window's error output (standard error), for
+  // what must reach someone when no box may show it. The text may hold
+  // several lines ("\n" or "\r\n"); each is converted as shown lines are.
+  // Takes no memory from the heap.
+  virtual void show_error_output(std::string_view text) = 0;
+
   // A signal closes the window: on a terminal the line is ended, so that
   // what comes after starts on a line of its own. For SIGINT (Ctrl-C) the
   // line shows ^C first, where the terminal itself does not echo it.

@@ -4,7 +4,7 @@
 #include <signal.h>
 
 #include <cstdlib>
-#include <thread>
+#include <cstring>
 
 #include "platform/terminal_mode.h"
 
@@ -41,6 +41,37 @@ void stop_for_job_control() {
   resume_line_editing_mode();
 }
 
+// What the dialog thread runs; it is started once.
+struct DialogEntry {
+  void (*entry)();
+  FaultSink on_fault;
+} dialog_entry;
+
+void* run_dialog(void*) {
+  run_watched(dialog_entry.entry, dialog_entry.on_fault);
+  return nullptr;
+}
+
+struct Routine {
+  void (*routine)(void* data);
+  void* data;
+};
+
+void* run_routine(void* routine) {
+  const Routine& r = *static_cast<const Routine*>(routine);
+  r.routine(r.data);
+  return nullptr;
+}
+
+// A thread of the default attributes: the stack size is the stack limit's.
+// No exception and no memory from the heap: a thread that cannot be had for
+// lack of memory is told as such.
+ThreadStart start_thread(void* (*body)(void*), void* data, pthread_t& thread) {
+  const int error = pthread_create(&thread, nullptr, body, data);
+  if (error != 0) return ThreadStart{std::strerror(error)};
+  return ThreadStart{};
+}
+
 }  // namespace
 
 void block_window_signals() {
@@ -53,8 +84,20 @@ void block_window_signals() {
   restore_terminal_on_ending_signals();
 }
 
-void start_dialog_thread(void (*entry)(), FaultSink on_fault) {
-  std::thread([entry, on_fault] { run_watched(entry, on_fault); }).detach();
+ThreadStart start_dialog_thread(void (*entry)(), FaultSink on_fault) {
+  dialog_entry = {entry, on_fault};
+  pthread_t thread;
+  const ThreadStart started = start_thread(run_dialog, nullptr, thread);
+  if (started) pthread_detach(thread);
+  return started;
+}
+
+ThreadStart run_on_thread_like_dialogs(void (*routine)(void* data), void* data) {
+  Routine r{routine, data};
+  pthread_t thread;
+  const ThreadStart started = start_thread(run_routine, &r, thread);
+  if (started) pthread_join(thread, nullptr);
+  return started;
 }
 
 void run_window_thread(TextWindow& window) {

@@ -16,9 +16,24 @@ namespace platform {
 // threads inherit the blocked set.
 void block_window_signals();
 
+// Whether a thread could be started: the system's text for why not, or
+// null when it runs.
+struct [[nodiscard]] ThreadStart {
+  const char* failure = nullptr;
+  explicit operator bool() const { return failure == nullptr; }
+};
+
 // Starts the dialog thread, detached: it runs `entry` watched for processor
-// exceptions (run_watched), each of which goes to `on_fault`.
-void start_dialog_thread(void (*entry)(), FaultSink on_fault);
+// exceptions (run_watched), each of which goes to `on_fault`. Its stack is
+// the size the process's stack limit gives (`ulimit -s`), so that a limit
+// too large for the address space, or an address space too small for the
+// stack, fails here.
+ThreadStart start_dialog_thread(void (*entry)(), FaultSink on_fault);
+
+// Runs `routine` on a thread made as the dialog thread is and waits for it
+// to end: for work that must have the memory left that a run of the dialog
+// has, the dialog thread's stack taken.
+ThreadStart run_on_thread_like_dialogs(void (*routine)(void* data), void* data);
 
 // Waits for SIGHUP, SIGINT or SIGTERM, then closes the window (after ending
 // the interrupted line on a terminal). Meanwhile it stops the process on

@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/environment.h"
@@ -114,6 +117,41 @@ TEST(WindowThread, QuitAndAbortPutTheTerminalBack) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
     EXPECT_TRUE(pty.edits_lines()) << signal_number;
   }
+}
+
+TEST(WindowThread, RoutineRunsOnAThreadOfItsOwn) {
+  pthread_t caller = pthread_self();
+  struct Seen {
+    pthread_t caller;
+    bool other_thread = false;
+  } seen{caller};
+  const ThreadStart started = run_on_thread_like_dialogs(
+      [](void* data) {
+        Seen& s = *static_cast<Seen*>(data);
+        s.other_thread = !pthread_equal(pthread_self(), s.caller);
+      },
+      &seen);
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(seen.other_thread);
+}
+
+// A thread whose stack the address space cannot hold is not started: the
+// system's text says why. In a child process, whose default stack size is
+// its own.
+TEST(WindowThreadDeathTest, ThreadThatCannotBeHadGivesTheSystemsText) {
+  EXPECT_EXIT(
+      {
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        pthread_attr_setstacksize(&huge, std::size_t{1} << 46);
+        pthread_setattr_default_np(&huge);
+        const ThreadStart started =
+            run_on_thread_like_dialogs([](void*) { std::exit(3); }, nullptr);
+        if (started) std::exit(2);
+        std::fprintf(stderr, "%s\n", started.failure);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "Resource temporarily unavailable|Cannot allocate memory");
 }
 
 }  // namespace

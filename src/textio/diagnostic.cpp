@@ -20,6 +20,9 @@ constexpr std::string_view box_caption = "Tixo run-time error ";
 constexpr std::size_t diagnostic_buffer_size = 16384;
 // The system's own text for an error is shown up to this size.
 constexpr std::size_t longest_system_text = 1024;
+// A diagnostic line that no pages can be had for is shown up to this size:
+// every line but one with a long host path fits.
+constexpr std::size_t longest_line_on_stack = 1024;
 
 std::string_view severity_prefix(MessageCode code) {
   switch (code.severity()) {
@@ -83,34 +86,42 @@ class DiagnosticMemory {
 };
 
 // Appends the text to the diagnostic log, every LF written as CR LF, in one
-// go. A log that cannot be opened or written is passed over.
-void append_to_log(std::string_view log_path, std::string_view text) {
+// go. False when the log cannot be opened or written.
+bool append_to_log(std::string_view log_path, std::string_view text) {
   // The text in pieces: each line, then CR LF for its LF, as many as one
   // write takes (IOV_MAX on Linux). A diagnostic has far fewer lines than
   // half of that; the rest of a longer one goes in another write.
   std::array<std::string_view, 1024> pieces;
   std::size_t count = 0;
+  bool written = true;
+  const auto write_pieces = [&] {
+    if (files().append_to_host_path(log_path, std::span(pieces.data(), count))) written = false;
+    count = 0;
+  };
   while (!text.empty()) {
     const std::size_t lf = text.find('\n');
     pieces[count++] = text.substr(0, lf);
     if (lf == std::string_view::npos) break;
     pieces[count++] = "\r\n";
     text.remove_prefix(lf + 1);
-    if (count + 2 > pieces.size()) {
-      (void)files().append_to_host_path(log_path, std::span(pieces.data(), count));
-      count = 0;
-    }
+    if (count + 2 > pieces.size()) write_pieces();
   }
-  (void)files().append_to_host_path(log_path, std::span(pieces.data(), count));
+  write_pieces();
+  return written;
 }
 
-// Shows the text in the log and the box.
+// Shows the text in the log and the box. When neither takes it (the box
+// switched off, the log not set or not writable), it goes to the window's
+// error output: a failure's reason always reaches someone.
 void deliver(std::string_view text) {
+  bool logged = false;
   if (const std::optional<std::string_view> log = environment().find("TIXO_DIAGNOSTIC_LOG_FILE")) {
-    append_to_log(*log, text);
+    logged = append_to_log(*log, text);
   }
   if (!environment_flag("TIXO_DISABLE_DIAGNOSTIC_DISPLAY")) {
     window().show_ok_box(box_caption, platform::BoxIcon::error, text);
+  } else if (!logged) {
+    window().show_error_output(text);
   }
 }
 
@@ -183,9 +194,11 @@ void show_diagnostic(MessageCode code, Connection* connection, const TracebackOr
     deliver(std::string_view(buffer.bytes(), line_size));
     return;
   }
-  char number[16];
-  const std::to_chars_result end = std::to_chars(number, number + sizeof number, code.number());
-  deliver(std::string_view(number, static_cast<std::size_t>(end.ptr - number)));
+  // No pages at all (the address space is used up): the line on the stack,
+  // cut after what fits there.
+  char line[longest_line_on_stack];
+  const std::size_t size = compose_diagnostic_line(code, connection, line, sizeof line);
+  deliver(std::string_view(line, std::min(size, sizeof line)));
 }
 
 }  // namespace textio

@@ -29,8 +29,9 @@ std::string diagnostic_line(MessageCode code, const Connection* connection);
 // connection saved an error (the error is then cleared), then the line and,
 // for a severe failure unless TIXO_DISABLE_STACK_TRACE is set, the
 // traceback from `origin`, appended to TIXO_DIAGNOSTIC_LOG_FILE and shown
-// in a box unless TIXO_DISABLE_DIAGNOSTIC_DISPLAY is set. Returns once the
-// operator has acknowledged the box.
+// in a box unless TIXO_DISABLE_DIAGNOSTIC_DISPLAY is set; written to the
+// window's error output instead when neither the box nor the log took it.
+// Returns once the operator has acknowledged the box.
 void show_diagnostic(MessageCode code, Connection* connection, const TracebackOrigin& origin);
 
 }  // namespace textio

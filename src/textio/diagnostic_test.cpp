@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,6 +89,36 @@ TEST(AbortWithDiagnostic, UnopenableLogIsPassedOver) {
   EXPECT_EQ(rt.message_number(), 161);
 }
 
+// The diagnostic reaches someone: the box, the log, or else the window's
+// error output (standard error).
+TEST(AbortWithDiagnostic, WhenNeitherBoxNorLogTakesItTheErrorOutputDoes) {
+  const std::string line = "tixo: severe (161): Program Exception - array bounds exceeded\r\n";
+  const struct {
+    const char* label;
+    bool display;
+    const char* log;  // null: none set
+    bool written;     // to the error output
+  } cases[] = {
+      {"box and log", true, "/diag.log", false},
+      {"box alone", true, nullptr, false},
+      {"log alone", false, "/diag.log", false},
+      {"no box, no log", false, nullptr, true},
+      {"no box, log in a missing folder", false, "/no/such/folder/diag.log", true},
+      {"no box, log that cannot be written", false, "/full.log", true},
+  };
+  for (const auto& c : cases) {
+    TestRuntime rt;
+    rt.files.add_file("/full.log", "");
+    rt.files.fail_next("/full.log", platform::FakeFileSystem::Operation::write,
+                       platform::FileError::from_errno(ENOSPC));
+    if (!c.display) rt.environment.set("TIXO_DISABLE_DIAGNOSTIC_DISPLAY", "1");
+    if (c.log != nullptr) rt.environment.set("TIXO_DIAGNOSTIC_LOG_FILE", c.log);
+    EXPECT_EQ(rt.run([] { abort_with_diagnostic(msg::array_bounds); }), 1);
+    EXPECT_EQ(rt.window.error_output(), c.written ? line : "") << c.label;
+    EXPECT_EQ(rt.message_number(), c.display ? 161 : 0) << c.label;
+  }
+}
+
 // Memory sources for the fallbacks: no 16384-byte buffer, or none at all.
 char* no_large_buffer(std::size_t size) {
   if (size >= 16384) return nullptr;
@@ -100,15 +131,16 @@ void give_back(char* memory, std::size_t) {
   delete[] memory;
 }
 
-TEST(AbortWithDiagnostic, WithoutItsBufferTheLineAloneThenTheNumberAlone) {
+TEST(AbortWithDiagnostic, WithoutItsBufferTheLineAlone) {
+  const char* const line =
+      "tixo: severe (29): file not found, unit 7, file d:\\data\\map\\x.txt\r\n";
   const struct {
     MemorySource source;
     const char* text;
   } cases[] = {
       {{nullptr, nullptr}, nullptr},  // the host's pages: line and traceback
-      {{no_large_buffer, give_back},
-       "tixo: severe (29): file not found, unit 7, file d:\\data\\map\\x.txt\r\n"},
-      {{no_buffer, give_back}, "29"},
+      {{no_large_buffer, give_back}, line},
+      {{no_buffer, give_back}, line},  // on the stack
   };
   for (const auto& c : cases) {
     TestRuntime rt;

@@ -14,4 +14,8 @@ namespace textio {
   std::abort();
 }
 
+[[gnu::noinline]] void raise_out_of_memory() {
+  abort_with_diagnostic(msg::out_of_memory);
+}
+
 }  // namespace textio

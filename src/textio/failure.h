@@ -29,4 +29,10 @@ using FailureSink = void (*)(const Failure& failure);
 // Raises a failure: hands it to the runtime's sink, which does not return.
 [[noreturn]] void abort_with_diagnostic(MessageCode code, Connection* connection = nullptr);
 
+// Raises "insufficient virtual memory" (41): what memory the heap cannot
+// give becomes on a thread that runs this layer (its memory shortage
+// routine, platform/resource_limits.h), raised inside the allocation that
+// failed, so that the traceback shows where it was made.
+[[noreturn]] void raise_out_of_memory();
+
 }  // namespace textio

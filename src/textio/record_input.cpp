@@ -13,17 +13,18 @@ constexpr char line_feed = '\n';
 constexpr char carriage_return = '\r';
 constexpr char end_of_file_mark = 26;  // Ctrl-Z
 
-// Doubles the buffer, keeping its first `keep` bytes. False when it cannot
-// grow: it is as large as a record buffer may be, or memory is short.
-bool grow(RecordBuffer& b, std::size_t keep) {
-  if (b.capacity > max_record_buffer / 2) return false;
+// Doubles the buffer, keeping its first `keep` bytes. Returns 0, or why it
+// cannot grow: it is as large as a record buffer may be (22), or the memory
+// cannot be had (41).
+MessageCode grow(RecordBuffer& b, std::size_t keep) {
+  if (b.capacity > max_record_buffer / 2) return msg::record_too_long;
   const std::uint32_t capacity = b.capacity * 2;
   std::unique_ptr<char[]> bytes(new (std::nothrow) char[capacity]);
-  if (!bytes) return false;
+  if (!bytes) return msg::out_of_memory;
   std::memcpy(bytes.get(), b.bytes.get(), keep);
   b.bytes = std::move(bytes);
   b.capacity = capacity;
-  return true;
+  return MessageCode();
 }
 
 const char* find_line_feed(const char* from, std::size_t count) {
@@ -61,7 +62,9 @@ MessageCode next_record(Connection& c) {
       if (got.count == 0) {
         // The file has ended; an unfinished last line is still a record.
         if (filled == 0) return msg::end_of_file;
-        if (filled == b.capacity && !grow(b, filled)) return msg::record_too_long;
+        if (filled == b.capacity) {
+          if (MessageCode failure = grow(b, filled)) return failure;
+        }
         b.bytes[filled++] = line_feed;
       } else {
         filled += got.count;
@@ -83,7 +86,9 @@ MessageCode next_record(Connection& c) {
         break;
       }
       scanned = filled;
-      if (filled == b.capacity && !grow(b, filled)) return msg::record_too_long;
+      if (filled == b.capacity) {
+        if (MessageCode failure = grow(b, filled)) return failure;
+      }
     }
     data = b.bytes.get();
   }

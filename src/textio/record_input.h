@@ -21,7 +21,8 @@ inline constexpr std::uint32_t max_record_buffer = platform::longest_line;
 
 // Makes the next record of the connection current. Returns 0, or the
 // message of the failure: end of file, a failed read (its system error saved
-// in the connection) or a line too long for the largest buffer.
+// in the connection), a line too long for the largest buffer, or a larger
+// buffer for the line that memory cannot give (41).
 MessageCode next_record(Connection& connection);
 
 // The current record of a connection.

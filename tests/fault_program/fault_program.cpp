@@ -238,6 +238,6 @@ int main(int argc, char** argv) {
   textio::Runtime runtime{&window, &files, &environment, "fault_program"};
   if (chosen->prepare != nullptr) chosen->prepare(runtime);
   textio::start_run(runtime);
-  platform::start_dialog_thread(run_fault_thread, textio::end_run_after_fault);
+  if (!platform::start_dialog_thread(run_fault_thread, textio::end_run_after_fault)) return 1;
   platform::run_window_thread(window);
 }
