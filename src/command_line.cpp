@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "check/check_command.h"
+#include "merge/merge_command.h"
 #include "platform/terminal_charset.h"
 
 #ifndef MAPMERGE_VERSION
@@ -47,8 +48,9 @@ int print(std::string_view text) {
 Request parse_command_line(int argc, char** argv) {
   if (argc <= 1) return {Action::run_dialog, {}};
   const std::string_view first = argv[1];
-  // --check reads the arguments after it itself.
+  // --check and --merge read the arguments after them themselves.
   if (first == "--check") return {Action::check, first};
+  if (first == "--merge") return {Action::merge, first};
   for (const Option& option : kOptions) {
     if (first != option.short_name && first != option.long_name) continue;
     // An option takes nothing after it.
@@ -69,11 +71,12 @@ int print_version() {
 
 int usage_error(std::string_view argument) {
   const std::string_view check = check::check_synopsis;
+  const std::string_view merge = merge::merge_synopsis;
   std::fprintf(stderr,
                "mapmerge: unexpected argument '%.*s'; usage: mapmerge [-h | --help | -V | "
-               "--version | %.*s]\n",
+               "--version | %.*s | %.*s]\n",
                static_cast<int>(argument.size()), argument.data(), static_cast<int>(check.size()),
-               check.data());
+               check.data(), static_cast<int>(merge.size()), merge.data());
   return 2;
 }
 

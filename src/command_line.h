@@ -10,15 +10,16 @@
 
 namespace cli {
 
-enum class Action { run_dialog, help, version, check, usage_error };
+enum class Action { run_dialog, help, version, check, merge, usage_error };
 
 struct Request {
   Action action;
   std::string_view argument;  // for a usage error: the argument refused
 };
 
-// What the arguments ask for. One option alone is accepted, except --check,
-// which takes its own arguments; anything else is a usage error.
+// What the arguments ask for. One option alone is accepted, except --check
+// and --merge, which take their own arguments; anything else is a usage
+// error.
 Request parse_command_line(int argc, char** argv);
 
 // Each returns the process's exit status. Help and version go to standard

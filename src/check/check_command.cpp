@@ -81,6 +81,8 @@ std::string place_prefix(const std::string& shown_name,
          ": ";
 }
 
+}  // namespace
+
 void report_file(const std::string& shown_name, int position, const FileResult& result,
                  std::string& out) {
   if (result.message == 0) {
@@ -101,6 +103,8 @@ void report_file(const std::string& shown_name, int position, const FileResult& 
     if (!finding.where.empty()) out += "    " + finding.where + "\n";
   }
 }
+
+namespace {
 
 // The files of the data folder, in name order; false, with a report line,
 // when the folder cannot be listed.

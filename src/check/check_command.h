@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "check/file_check.h"
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
 
@@ -34,6 +35,11 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
                                 platform::FileSystem& files,
                                 const platform::Environment& environment,
                                 const DataFolder& data_folder);
+
+// Appends the report lines of one checked file, the file at `position` of
+// the list (from 1): its line when it merges, then its findings.
+void report_file(const std::string& shown_name, int position, const FileResult& result,
+                 std::string& out);
 
 // The whole of `mapmerge --check ...` (argv[1] is "--check"): writes the
 // report to standard output and a usage error to standard error, and
