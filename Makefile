@@ -94,6 +94,7 @@ bench: build
 	cmake --build $(BUILD) --target reader_bench
 	bash bench/hot_path.sh $(BUILD)/mapmerge $(BUILD)
 	bash bench/whole_run.sh $(BUILD)/mapmerge $(BUILD)/reader_bench
+	bash bench/merge_run.sh $(BUILD)/mapmerge
 
 FORMATTED = $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.c' 'fuzz/*.cpp' 'fuzz/*.h')
 
