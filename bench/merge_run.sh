@@ -4,7 +4,8 @@
 # flush to the disk, rename), over the shapes of job (files x records) 1x200
 # and 5x200. The runs of all shapes and of both programs alternate, REPS
 # rounds of them (default 21), each held to one processor (BENCH_CPU, as in
-# bench/whole_run.sh), so that every median sees the same machine.
+# bench/whole_run.sh), so that every median sees the same machine; the
+# file system is synced before each run.
 #
 # Prints one table row per shape: the median wall time of the floor and of
 # --merge, their ratio (goal: at most 1.1), the same ratio of processor
@@ -101,13 +102,23 @@ run_csv
 check_csv
 : >"$work/$csv_shape/csv.times"
 
-for _ in $(seq 1 "$reps"); do
+# Each run flushes its output to the disk, and with it whatever the run
+# before left in the file system's journal: the file system is synced
+# before every run, so that a run pays for its own flush only. The two
+# programs take turns at going first.
+settle() { sync -f "$work"; }
+for round in $(seq 1 "$reps"); do
   for shape in $shapes; do
-    run_merge "$shape"
+    if [ $((round % 2)) = 0 ]; then
+      settle; run_merge "$shape"
+      settle; run_floor "$shape"
+    else
+      settle; run_floor "$shape"
+      settle; run_merge "$shape"
+    fi
     check_runs "$shape"
-    run_floor "$shape"
   done
-  run_csv
+  settle; run_csv
   check_csv
 done
 
@@ -117,6 +128,8 @@ for shape in $shapes; do
   table_row "$shape" "$work/$shape/floor.times" "$work/$shape/merge.times"
 done
 echo "goal: ratio <= 1.10"
-awk -v shape="$csv_shape" -v wall="$(median "$work/$csv_shape/csv.times" 1)" 'BEGIN {
-  printf "--format=csv of 1000 records (%s): %.2f ms wall (goal: well under 50 ms)\n", shape, wall / 1e6
+awk -v shape="$csv_shape" -v wall="$(median "$work/$csv_shape/csv.times" 1)" \
+  -v cpu="$(median "$work/$csv_shape/csv.times" 4)" 'BEGIN {
+  printf "--format=csv of 1000 records (%s): %.2f ms wall, %.2f ms cpu (goal: well under 50 ms)\n",
+    shape, wall / 1e6, cpu / 1e6
 }'
