@@ -1,8 +1,8 @@
 #include "merge/output_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
-#include <span>
 
 #include "dialog/record_store.h"
 #include "textio/free_writer.h"
