@@ -128,6 +128,7 @@ bench: test-build
 	bash bench/hot_path.sh $(BUILD)/mapmerge $(BUILD)
 	bash bench/whole_run.sh $(BUILD)/mapmerge $(BUILD)/reader_bench
 	bash bench/plot_run.sh $(BUILD)/mapmerge
+	bash bench/merge_run.sh $(BUILD)/mapmerge
 
 FORMATTED = $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.c' 'fuzz/*.cpp' 'fuzz/*.h')
 

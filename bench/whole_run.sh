@@ -41,6 +41,8 @@ cc -O2 -o "$work/measure" "$here/measure.c"
 
 # make_file RECORDS SEED: one measurement file on standard output.
 . "$here/make_file.sh"
+# table_head, table_row: the table of the results.
+. "$here/run_table.sh"
 
 # Per shape a folder with a drive for each program and the operator's
 # answers: kind 1 (.txt), the file count, the merged file's name, the names,
@@ -104,20 +106,10 @@ for _ in $(seq 1 "$reps"); do
   done
 done
 
-# median FILE FIELD: the median of one field, in milliseconds for times.
-median() { cut -d' ' -f"$2" "$1" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-peak() { cut -d' ' -f2 "$1" | sort -n | tail -n 1; }
-
 echo "whole runs on processor $cpu, $reps rounds; wall and processor (cpu) times are medians, RSS the peak"
-printf '%-6s %10s %10s %7s %7s %10s %10s\n' shape "floor ms" "tool ms" ratio "cpu" "floor RSS" "tool RSS"
+table_head tool
 for shape in $shapes; do
-  dir=$work/$shape
-  awk -v shape="$shape" -v fw="$(median "$dir/floor.times" 1)" -v tw="$(median "$dir/tool.times" 1)" \
-    -v fc="$(median "$dir/floor.times" 4)" -v tc="$(median "$dir/tool.times" 4)" \
-    -v fr="$(peak "$dir/floor.times")" -v tr="$(peak "$dir/tool.times")" 'BEGIN {
-    printf "%-6s %10.2f %10.2f %7.2f %7.2f %7.2f MB %7.2f MB\n", shape, fw / 1e6, tw / 1e6,
-      tw / fw, (fc > 0 ? tc / fc : 0), fr / 1024, tr / 1024
-  }'
+  table_row "$shape" "$work/$shape/floor.times" "$work/$shape/tool.times"
 done
 echo "goals: ratio <= 1.10 at 1x200 and 5x200; mapmerge RSS <= 2.50 MB"
 

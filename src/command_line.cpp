@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "check/check_command.h"
+#include "merge/merge_command.h"
 #include "platform/helper_program.h"
 #include "platform/terminal_charset.h"
 #include "plot/plot_command.h"
@@ -49,8 +50,9 @@ int print(std::string_view text) {
 Request parse_command_line(int argc, char** argv) {
   if (argc <= 1) return {Action::run_dialog, {}};
   const std::string_view first = argv[1];
-  // --check and --plot read the arguments after them themselves.
+  // --check, --merge and --plot read the arguments after them themselves.
   if (first == "--check") return {Action::check, first};
+  if (first == "--merge") return {Action::merge, first};
   if (first == "--plot") return {Action::plot, first};
   for (const Option& option : kOptions) {
     if (first != option.short_name && first != option.long_name) continue;
@@ -72,12 +74,14 @@ int print_version() {
 
 int usage_error(std::string_view argument) {
   const std::string_view check = check::check_synopsis;
+  const std::string_view merge = merge::merge_synopsis;
   const std::string_view plot = plot::plot_synopsis;
   std::fprintf(stderr,
                "mapmerge: unexpected argument '%.*s'; usage: mapmerge [-h | --help | -V | "
-               "--version | %.*s | %.*s]\n",
+               "--version | %.*s | %.*s | %.*s]\n",
                static_cast<int>(argument.size()), argument.data(), static_cast<int>(check.size()),
-               check.data(), static_cast<int>(plot.size()), plot.data());
+               check.data(), static_cast<int>(merge.size()), merge.data(),
+               static_cast<int>(plot.size()), plot.data());
   return 2;
 }
 

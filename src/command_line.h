@@ -10,7 +10,7 @@
 
 namespace cli {
 
-enum class Action { run_dialog, help, version, check, plot, usage_error };
+enum class Action { run_dialog, help, version, check, merge, plot, usage_error };
 
 struct Request {
   Action action;
@@ -18,7 +18,8 @@ struct Request {
 };
 
 // What the arguments ask for. One option alone is accepted, except --check
-// and --plot, which take their own arguments; anything else is a usage error.
+// and --merge and --plot, which take their own arguments; anything else is a
+// usage error.
 Request parse_command_line(int argc, char** argv);
 
 // Each returns the process's exit status. Help and version go to standard

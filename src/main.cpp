@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "dialog/full_name.h"
 #include "dialog/merge_dialog.h"
+#include "merge/merge_command.h"
 #include "platform/default_drive.h"
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
       return run_check(argc, argv, files, environment);
     case cli::Action::plot:
       return cli::run_plot_helper(argv);
+    case cli::Action::merge:
+      return merge::merge_main(argc, argv, files, environment);
     case cli::Action::usage_error:
       return cli::usage_error(request.argument);
     case cli::Action::run_dialog:

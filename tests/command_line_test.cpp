@@ -76,6 +76,17 @@ TEST(e2eCommandLine, HelpIsJapaneseWhenTheLocaleIs) {
   }
 }
 
+// Both languages describe each way in and the options of --merge.
+TEST(e2eCommandLine, HelpDescribesCheckAndMergeInBothLanguages) {
+  for (const char* lang : {"LANG=C", "LANG=ja_JP.UTF-8"}) {
+    const RunResult result = run_with({"--help"}, {lang});
+    for (const char* word : {"--check", "--merge -o ", "--force", "--format=merged|csv",
+                             ".mapmerge-XXXXXX", "time,ch1,...,ch64"}) {
+      EXPECT_NE(result.window.find(word), std::string::npos) << lang << ": " << word;
+    }
+  }
+}
+
 TEST(e2eCommandLine, OutputThatCannotBeWrittenExitsOneWithAMessage) {
   for (const char* option : {"--help", "-h", "--version", "-V"}) {
     const RunResult result = run_with({option}, {}, "/dev/full");
@@ -101,7 +112,8 @@ TEST(e2eCommandLine, AnythingElseIsAOneLineUsageErrorWithStatusTwo) {
     EXPECT_EQ(result.window, "") << c.refused;
     EXPECT_EQ(result.errors, "mapmerge: unexpected argument '" + c.refused +
                                  "'; usage: mapmerge [-h | --help | -V | --version | --check "
-                                 "[--kind=txt|stt] [FILE...] | --plot -o PICTURE "
+                                 "[--kind=txt|stt] [FILE...] | --merge -o OUTPUT [--force] "
+                                 "[--format=merged|csv] FILE... | --plot -o PICTURE "
                                  "[--title=TEXT] FILE...]\n");
   }
 }

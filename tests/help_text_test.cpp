@@ -14,6 +14,7 @@ namespace {
 // The help text with "{drive}" where the folder of drive d: goes.
 const std::string english_help = R"(Usage: mapmerge [OPTION]
        mapmerge --check [--kind=txt|stt] [FILE...]
+       mapmerge --merge -o OUTPUT [--force] [--format=merged|csv] FILE...
        mapmerge --plot -o PICTURE [--title=TEXT] FILE...
 Merge measurement files into one merged file, in a dialog in Japanese.
 
@@ -22,6 +23,15 @@ Merge measurement files into one merged file, in a dialog in Japanese.
   --check        read measurement files as a merge would and report each
                  fault at its line and column; merges nothing (without
                  FILE: every .txt and .stt file of the data folder)
+  --merge        merge the FILEs (host paths, - for standard input) in the
+                 order given, by the dialog's rules, into OUTPUT without a
+                 dialog; every file is checked first, and OUTPUT is written
+                 whole or not at all (a temporary .NAME.mapmerge-XXXXXX
+                 beside it, renamed when complete)
+    -o OUTPUT    the output; - writes to standard output
+    --force      replace an OUTPUT that exists (otherwise exit status 1)
+    --format=merged|csv  the merged file's layout (the default), or
+                 comma-separated values: time,ch1,...,ch64, one line a record
   --plot         draw the merge of the FILEs as a picture: one panel per
                  channel, each on its own scale, the seams between the
                  files marked, flat channels shaded; PICTURE's extension
@@ -73,13 +83,14 @@ A scripted run:
 
 Exit status: 0 when the merged file was written, 1 after a failure or
 when the window was closed (end of input, Ctrl-C) before the run ended,
-2 for a wrong command line.
+2 for a wrong command line. --merge: 0 when OUTPUT was written, 1 when not.
 
 See mapmerge(1) for the whole guide.
 )";
 
 const std::string japanese_help = R"(使い方: mapmerge [オプション]
        mapmerge --check [--kind=txt|stt] [ファイル...]
+       mapmerge --merge -o 出力 [--force] [--format=merged|csv] ファイル...
        mapmerge --plot -o 画像 [--title=見出し] ファイル...
 計測ファイルを 1 つの統合ファイルにまとめます (日本語の対話式)。
 
@@ -88,6 +99,15 @@ const std::string japanese_help = R"(使い方: mapmerge [オプション]
   --check        計測ファイルを統合と同じように読み、誤りを行と桁で示す。
                  統合はしない (ファイル指定なしではデータフォルダーの
                  .txt と .stt をすべて調べる)
+  --merge        ファイル (ホストのパス、- は標準入力) を指定の順に対話と
+                 同じ規則で統合し、対話なしで出力に書く。先にすべての
+                 ファイルを調べ、出力は全部書くか何も書かないかのどちらか
+                 (横の一時ファイル .名前.mapmerge-XXXXXX を書き終えてから
+                 名前を変える)
+    -o 出力      出力するファイル。- なら標準出力に書く
+    --force      既にある出力を置き換える (指定がなければ終了ステータス 1)
+    --format=merged|csv  統合ファイルの形式 (既定)、またはカンマ区切り:
+                 time,ch1,...,ch64 の見出しと 1 レコード 1 行
   --plot         ファイルを統合した結果を図に描く。チャンネルごとに 1 枠、
                  縦軸は枠ごと。ファイルの継ぎ目に線を引き、値の変わらない
                  チャンネルは網掛けする。画像の拡張子 (.png、.svg、.pdf)
@@ -137,7 +157,7 @@ run01)。ファイルはすべてデータフォルダー d:\data\map\ にあり
 
 終了ステータス: 統合ファイルを書き込めたら 0、失敗したとき、または
 実行の終わる前にウィンドウが閉じられたとき (入力の終わり、Ctrl-C) は 1、
-コマンド行の誤りは 2。
+コマンド行の誤りは 2。--merge は出力を書けたら 0、書けなかったら 1。
 
 詳しくは mapmerge(1) を参照してください。
 )";

@@ -43,7 +43,8 @@ struct RunOptions {
   // Where standard input comes from instead of /dev/null, e.g. a FIFO that
   // the test holds open so that the window waits for typing.
   std::string standard_input{};
-  // The program to run instead of mapmerge: one built beside it, by name.
+  // The program to run instead of mapmerge: one built beside it, by name,
+  // or one given by its absolute path (a shell that starts mapmerge).
   std::string program = {};
   // Descriptors among 0, 1 and 2 that the program starts without.
   std::vector<int> closed_descriptors = {};

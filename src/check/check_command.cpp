@@ -89,6 +89,8 @@ std::string finding_lines(const std::string& shown_name, const Finding& finding)
   return lines;
 }
 
+}  // namespace
+
 void report_file(const std::string& shown_name, int position, const FileResult& result,
                  std::string& out) {
   if (result.message == 0) {
@@ -104,6 +106,8 @@ void report_file(const std::string& shown_name, int position, const FileResult& 
   }
   for (const Finding& finding : result.findings) out += finding_lines(shown_name, finding);
 }
+
+namespace {
 
 // The files of the data folder, in name order; false, with a report line,
 // when the folder cannot be listed.

@@ -40,6 +40,11 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
 // the commands that refuse to go on when a file would not merge.
 std::string error_lines(const std::string& shown_name, const FileResult& result);
 
+// Appends the report lines of one checked file, the file at `position` of
+// the list (from 1): its line when it merges, then its findings.
+void report_file(const std::string& shown_name, int position, const FileResult& result,
+                 std::string& out);
+
 // The whole of `mapmerge --check ...` (argv[1] is "--check"): writes the
 // report to standard output and a usage error to standard error, and
 // returns the exit status (1 also when the report cannot be written).

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/host_open.h"
 #include "platform/sanitizers.h"
 
 namespace platform {
@@ -96,10 +97,7 @@ class HostFile final : public File {
   FileError close() override {
     const int fd = fd_;
     fd_ = -1;
-    // On Linux the descriptor is gone even when close reports EINTR, so that
-    // is no failure, and closing again would be wrong.
-    if (::close(fd) != 0 && errno != EINTR) return FileError::from_errno(errno);
-    return FileError{};
+    return close_descriptor(fd);
   }
 
  private:

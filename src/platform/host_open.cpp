@@ -139,6 +139,11 @@ int open_descriptor(const char* path, Access access, Disposition disposition, st
   return fd;
 }
 
+FileError close_descriptor(int fd) {
+  if (::close(fd) != 0 && errno != EINTR) return FileError::from_errno(errno);
+  return FileError{};
+}
+
 FileError write_pieces(int fd, std::span<const std::string_view> pieces) {
   // As many pieces as one request takes (IOV_MAX): a log's text goes to a
   // file opened for appending in one write, not interleaved with another

@@ -20,6 +20,10 @@ namespace platform {
 int open_descriptor(const char* path, Access access, Disposition disposition, struct stat& status,
                     FileError& error);
 
+// Closes a descriptor. On Linux it is gone even when close reports EINTR,
+// so that is no failure, and closing it again would be wrong.
+FileError close_descriptor(int fd);
+
 // Writes the pieces one after another, in as few requests as the host
 // takes, going on after short writes.
 FileError write_pieces(int fd, std::span<const std::string_view> pieces);

@@ -4,6 +4,7 @@
 
 #include "textio/connection.h"
 #include "textio/failure.h"
+#include "textio/integer_field.h"
 #include "textio/message_code.h"
 #include "textio/units.h"
 
@@ -56,21 +57,6 @@ void start_line() {
     abort_with_diagnostic(msg::write_error, &c);
   }
   start_line();
-}
-
-// Writes the value right-aligned into the integer_field_width characters
-// at `field`, blanks in front: the digits from the last one backwards, the
-// magnitude in unsigned arithmetic so that the most negative value has one.
-void put_integer_field(char* field, std::int32_t value) {
-  std::memset(field, ' ', integer_field_width);
-  char* p = field + integer_field_width;
-  std::uint32_t magnitude =
-      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--p = '-';
 }
 
 void place_lead_blank() {

@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "textio/integer_field.h"
+
 namespace textio {
 
 inline constexpr int free_line_length = 80;
-inline constexpr int integer_field_width = 12;
 
 // Opens a statement on a unit (the console output unit is connected on its
 // first use) and starts an empty line.
