@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "check/check_command.h"
+#include "dialog/full_name.h"
 #include "platform/terminal_charset.h"
 
 #ifndef MAPMERGE_VERSION
@@ -42,6 +45,12 @@ int print(std::string_view text) {
   return 1;
 }
 
+// The check's report, written to standard output as it comes.
+class StandardOutputReport final : public check::ReportSink {
+ public:
+  bool put(std::string_view lines) override { return print(lines) == 0; }
+};
+
 }  // namespace
 
 Request parse_command_line(int argc, char** argv) {
@@ -75,6 +84,22 @@ int usage_error(std::string_view argument) {
                static_cast<int>(argument.size()), argument.data(), static_cast<int>(check.size()),
                check.data());
   return 2;
+}
+
+int run_check(int argc, char** argv, platform::HostFileSystem& files,
+              const platform::Environment& env) {
+  const std::vector<std::string_view> arguments(argv + 2, argv + argc);
+  // The data folder's host folder, its steps matched as a typed name's are.
+  check::DataFolder folder{std::string(dialog::data_folder), std::nullopt};
+  if (const platform::Location location = files.locate(dialog::data_folder); !location.error) {
+    folder.host_path = location.path;
+    if (!folder.host_path->ends_with('/')) *folder.host_path += '/';
+  }
+  StandardOutputReport report;
+  const check::CommandResult result =
+      check::run_check_command(arguments, files, env, folder, report);
+  std::fputs(result.errors.c_str(), stderr);
+  return result.exit_status;
 }
 
 }  // namespace cli

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "check/check_command.h"
 #include "command_line.h"
 #include "dialog/full_name.h"
 #include "dialog/merge_dialog.h"
@@ -40,11 +39,17 @@ std::string base_name(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!platform::ensure_standard_descriptors()) return 1;
+  const cli::Request request = cli::parse_command_line(argc, argv);
+  // The dialog's window writes to standard output, whatever stands there.
+  // What the commands print must reach someone: a write to a standard
+  // output that was closed fails for them, as it would have.
+  const platform::ClosedOutput closed_output = request.action == cli::Action::run_dialog
+                                                   ? platform::ClosedOutput::discarded
+                                                   : platform::ClosedOutput::refused;
+  if (!platform::ensure_standard_descriptors(closed_output)) return 1;
   static platform::HostEnvironment environment;
   static platform::HostFileSystem files(environment);
 
-  const cli::Request request = cli::parse_command_line(argc, argv);
   switch (request.action) {
     case cli::Action::help:
       return cli::print_help(
@@ -54,7 +59,7 @@ int main(int argc, char** argv) {
     case cli::Action::version:
       return cli::print_version();
     case cli::Action::check:
-      return check::check_main(argc, argv, files, environment);
+      return cli::run_check(argc, argv, files, environment);
     case cli::Action::usage_error:
       return cli::usage_error(request.argument);
     case cli::Action::run_dialog:
