@@ -22,8 +22,10 @@ TEST(EscapedName, ShowsControlsAndBytesThatAreNotUtf8Escaped) {
       {std::string("\x00\x01\x1F\x7F", 4), "\\x00\\x01\\x1F\\x7F"},
       {"x\x83\x5C.txt", "x\\x83\\.txt"},  // ソ in code page 932: a stray byte, then "\"
       {"y\xFF.txt", "y\\xFF.txt"},
-      {"\xC2\x9B" "1m\xC2\xA0", "\\xC2\\x9B1m\xC2\xA0"},  // C1 CSI escaped; no-break space kept
-      {"\xE8\xA1", "\\xE8\\xA1"},                        // a character cut off
+      {"\xC2\x9B"
+       "1m\xC2\xA0",
+       "\\xC2\\x9B1m\xC2\xA0"},    // C1 CSI escaped; no-break space kept
+      {"\xE8\xA1", "\\xE8\\xA1"},  // a character cut off
       {"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80", "\\xC0\\xAF\\xED\\xA0\\x80\\xF4\\x90\\x80\\x80"},
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       // A backslash is doubled only before what would read as an escape.
@@ -71,8 +73,9 @@ std::optional<std::string> read_back(const std::string& shown) {
 // back as the bytes.
 TEST(EscapedName, ReadsBackAsTheBytes) {
   std::mt19937 random(17);
-  const std::string pieces[] = {"\\", "n", "x", "4", "e", "\n", "\x1B", "\xE8\xA1\xA8", "\xE8",
-                                "\xA1", "\xC2\x85", "a", "\xFF", std::string(1, '\0')};
+  const std::string pieces[] = {
+      "\\",           "n",    "x",    "4",        "e", "\n",   "\x1B",
+      "\xE8\xA1\xA8", "\xE8", "\xA1", "\xC2\x85", "a", "\xFF", std::string(1, '\0')};
   for (int round = 0; round < 2000; ++round) {
     std::string bytes;
     const int length = std::uniform_int_distribution<int>(0, 8)(random);
