@@ -45,7 +45,7 @@ bool shown_as_it_is(std::string_view bytes, std::size_t at, std::size_t length) 
   const auto lead = static_cast<unsigned char>(bytes[at]);
   if (length == 1) return lead >= 0x20 && lead != 0x7F;
   if (length == 2 && lead == 0xC2) return static_cast<unsigned char>(bytes[at + 1]) >= 0xA0;
-  return length > 1;
+  return true;
 }
 
 void append_escape(unsigned char byte, std::string& out) {

@@ -104,8 +104,8 @@ int open_descriptor(const char* path, Access access, Disposition disposition, st
     error = open_error(errno, path);
     return -1;
   }
-  // Writes to a FIFO wait for its reader, and reads for its writer, like any
-  // other.
+  // From here on a write to a FIFO waits for its reader, and a read for its
+  // writer's data, as any write and read does.
   if (fifo_to_write || access == Access::read_only_no_lock) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
