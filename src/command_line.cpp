@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "check/check_command.h"
+#include "dialog/full_name.h"
 #include "merge/merge_command.h"
 #include "platform/helper_program.h"
 #include "platform/terminal_charset.h"
@@ -44,6 +47,12 @@ int print(std::string_view text) {
   std::fprintf(stderr, "mapmerge: write error: %s\n", std::strerror(errno));
   return 1;
 }
+
+// The check's report, written to standard output as it comes.
+class StandardOutputReport final : public check::ReportSink {
+ public:
+  bool put(std::string_view lines) override { return print(lines) == 0; }
+};
 
 }  // namespace
 
@@ -92,6 +101,22 @@ int run_plot_helper(char** argv) {
   std::fprintf(stderr, "mapmerge: --plot: the program that draws, %s, cannot be started: %s\n",
                tried.c_str(), error.text().c_str());
   return 1;
+}
+
+int run_check(int argc, char** argv, platform::HostFileSystem& files,
+              const platform::Environment& env) {
+  const std::vector<std::string_view> arguments(argv + 2, argv + argc);
+  // The data folder's host folder, its steps matched as a typed name's are.
+  check::DataFolder folder{std::string(dialog::data_folder), std::nullopt};
+  if (const platform::Location location = files.locate(dialog::data_folder); !location.error) {
+    folder.host_path = location.path;
+    if (!folder.host_path->ends_with('/')) *folder.host_path += '/';
+  }
+  StandardOutputReport report;
+  const check::CommandResult result =
+      check::run_check_command(arguments, files, env, folder, report);
+  std::fputs(result.errors.c_str(), stderr);
+  return result.exit_status;
 }
 
 }  // namespace cli

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/environment.h"
+#include "platform/host_file_system.h"
 
 namespace cli {
 
@@ -17,9 +18,9 @@ struct Request {
   std::string_view argument;  // for a usage error: the argument refused
 };
 
-// What the arguments ask for. One option alone is accepted, except --check
-// and --merge and --plot, which take their own arguments; anything else is a
-// usage error.
+// What the arguments ask for. One option alone is accepted, except --check,
+// --merge and --plot, which take their own arguments; anything else is a
+// usage error. Looks at nothing but the arguments.
 Request parse_command_line(int argc, char** argv);
 
 // Each returns the process's exit status. Help and version go to standard
@@ -34,6 +35,13 @@ int usage_error(std::string_view argument);
 // process's place; returns only when it cannot be started, with a line on
 // standard error and status 1.
 int run_plot_helper(char** argv);
+
+// The whole of `mapmerge --check ...` (argv[1] is "--check"): the report
+// goes to standard output as it is found, a usage error to standard error.
+// The status is the check's, or 1 (with a message on standard error) when
+// standard output cannot take the report.
+int run_check(int argc, char** argv, platform::HostFileSystem& files,
+              const platform::Environment& env);
 
 // The help in the language of the locale (Japanese when the ANSI code page
 // is 932, as for the end-of-run prompt), as UTF-8 text; `drive_d_folder` is

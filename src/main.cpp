@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "check/check_command.h"
 #include "command_line.h"
 #include "dialog/full_name.h"
 #include "dialog/merge_dialog.h"
@@ -52,8 +51,8 @@ int thread_not_started(const char* thread, const platform::ThreadStart& start) {
 // The check of files, on a thread made as the dialog thread is: with the
 // memory a merge has left, a file that a merge could not hold for lack of
 // memory does not pass the check either.
-int run_check(int argc, char** argv, platform::HostFileSystem& files,
-              const platform::Environment& environment) {
+int run_check_on_thread(int argc, char** argv, platform::HostFileSystem& files,
+                        const platform::Environment& environment) {
   struct Call {
     int argc;
     char** argv;
@@ -64,7 +63,7 @@ int run_check(int argc, char** argv, platform::HostFileSystem& files,
   const platform::ThreadStart started = platform::run_on_thread_like_dialogs(
       [](void* data) {
         Call& c = *static_cast<Call*>(data);
-        c.status = check::check_main(c.argc, c.argv, c.files, c.environment);
+        c.status = cli::run_check(c.argc, c.argv, c.files, c.environment);
       },
       &call);
   return started ? call.status : thread_not_started("check", started);
@@ -73,12 +72,18 @@ int run_check(int argc, char** argv, platform::HostFileSystem& files,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!platform::ensure_standard_descriptors()) return 1;
+  const cli::Request request = cli::parse_command_line(argc, argv);
+  // The dialog's window writes to standard output, whatever stands there.
+  // What the commands print must reach someone: a write to a standard
+  // output that was closed fails for them, as it would have.
+  const platform::ClosedOutput closed_output = request.action == cli::Action::run_dialog
+                                                   ? platform::ClosedOutput::discarded
+                                                   : platform::ClosedOutput::refused;
+  if (!platform::ensure_standard_descriptors(closed_output)) return 1;
   platform::meet_resource_limits_with_errors();
   static platform::HostEnvironment environment;
   static platform::HostFileSystem files(environment);
 
-  const cli::Request request = cli::parse_command_line(argc, argv);
   switch (request.action) {
     case cli::Action::help:
       return cli::print_help(
@@ -89,7 +94,7 @@ int main(int argc, char** argv) {
       return cli::print_version();
     case cli::Action::check:
       platform::use_one_heap();
-      return run_check(argc, argv, files, environment);
+      return run_check_on_thread(argc, argv, files, environment);
     case cli::Action::plot:
       return cli::run_plot_helper(argv);
     case cli::Action::merge:

@@ -130,6 +130,23 @@ TEST(e2eTwoRuns, MeasurementFileHeldByAnotherRunFailsWith30) {
   EXPECT_EQ(first.end().exit_status, 1);
 }
 
+// --check takes no lock: it reads a file that a merge holds for writing
+// (here the merged file, still empty), which a read lock would be refused.
+TEST(e2eTwoRuns, CheckReadsAFileThatAMergeHolds) {
+  WaitingRun first({"1", "1", "held"}, {});
+  ASSERT_TRUE(first.started());
+  ASSERT_TRUE(wait_for_contents(first.run().console_path(),
+                                Transcript().opening().cycle_start().source_question().bytes()));
+  const std::string held = (first.run().data_folder() / "held.txt").string();
+  ScriptedRun check;
+  const RunResult result = check.run({.arguments = {"--check", held}});
+  EXPECT_TRUE(same_bytes(result.window, held + ":1:1: error: end-of-file during read (24)\n"
+                                               "    at the count\n"
+                                               "1 file, 0 would merge, 0 records in all (at most "
+                                               "1000 in one merge)\n"));
+  EXPECT_EQ(first.end().exit_status, 1);
+}
+
 // Devices take no sharing lock: two runs write their console to /dev/null
 // at once.
 TEST(e2eTwoRuns, BothWriteTheirConsoleToDevNull) {

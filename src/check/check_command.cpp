@@ -1,14 +1,13 @@
 #include "check/check_command.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <vector>
 
 #include "check/file_check.h"
-#include "dialog/full_name.h"
+#include "check/shown_name.h"
 #include "dialog/record_store.h"
-#include "platform/code_page.h"
-#include "platform/file_names.h"
+#include "platform/ascii.h"
 
 namespace check {
 namespace {
@@ -31,13 +30,17 @@ std::optional<Options> parse(std::span<const std::string_view> arguments, std::s
     } else if (!options_end && argument.starts_with("--kind=")) {
       const std::string_view kind = argument.substr(7);
       if (kind != "txt" && kind != "stt") {
-        error = "--kind takes txt or stt, not '" + std::string(kind) + "'";
+        error = "--kind takes txt or stt, not '" + escaped_name(kind) + "'";
+        return std::nullopt;
+      }
+      if (kind_given) {
+        error = "--kind is given twice";
         return std::nullopt;
       }
       options.kind = kind == "txt" ? Kind::txt : Kind::stt;
       kind_given = true;
     } else if (!options_end && argument.starts_with("-") && argument != "-") {
-      error = "unknown option '" + std::string(argument) + "'";
+      error = "unknown option '" + escaped_name(argument) + "'";
       return std::nullopt;
     } else {
       options.paths.emplace_back(argument);
@@ -61,15 +64,7 @@ bool wanted(std::string_view name, Kind kind) {
          (kind != Kind::txt && has_extension(name, ".stt"));
 }
 
-// A file of the list: the name the report shows, and the name it is opened
-// by, in its form.
-struct Listed {
-  std::string shown_name;
-  std::string open_name;
-  textio::NameForm form;
-};
-
-// "1 record", "2 records".
+// "1 record", "2 records", "0 records".
 std::string counted(std::int64_t count, std::string_view noun) {
   return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
@@ -109,29 +104,48 @@ void report_file(const std::string& shown_name, int position, const FileResult& 
 
 namespace {
 
-// The files of the data folder, in name order; false, with a report line,
-// when the folder cannot be listed.
+// The report lines of one file.
+std::string file_lines(const std::string& shown_name, int position, const FileResult& result) {
+  std::string out;
+  report_file(shown_name, position, result, out);
+  return out;
+}
+
+// The files of the data folder, in the byte order of their names; false,
+// with a report line in `lines`, when the folder cannot be listed.
 bool list_data_folder(platform::FileSystem& files, const DataFolder& folder, Kind kind,
-                      std::vector<Listed>& listed, std::string& out) {
-  const std::string shown_folder = folder.host_path.value_or(folder.name);
-  out += "checking the data folder " + folder.name;
-  if (folder.host_path) out += " (" + *folder.host_path + ")";
-  out += "\n";
-  platform::FolderListing listing = files.list_folder(folder.name);
+                      std::vector<ListedFile>& listed, std::string& lines) {
+  lines += "checking the data folder " + escaped_name(folder.name);
+  if (folder.host_path) lines += " (" + escaped_name(*folder.host_path) + ")";
+  lines += "\n";
+  platform::FolderListing listing =
+      folder.host_path
+          ? files.list_host_folder(*folder.host_path)
+          : platform::FolderListing{
+                {}, platform::FileError::made_up(platform::FileErrorKind::invalid_drive)};
   if (listing.error) {
-    out += shown_folder + ": error: the folder cannot be read: " + listing.error.text() + "\n";
+    lines += escaped_name(folder.host_path.value_or(folder.name)) +
+             ": error: the folder cannot be read: " + listing.error.text() + "\n";
     return false;
   }
-  std::sort(listing.names.begin(), listing.names.end());
-  for (const std::string& name : listing.names) {
-    if (!wanted(name, kind)) continue;
-    const std::string utf8 = platform::cp932_to_utf8(name).value_or(name);
-    listed.push_back({shown_folder + utf8, folder.name + name, textio::NameForm::name});
+  std::sort(listing.entries.begin(), listing.entries.end(),
+            [](const platform::FolderEntry& a, const platform::FolderEntry& b) {
+              return a.name < b.name;
+            });
+  for (const platform::FolderEntry& entry : listing.entries) {
+    if (!wanted(entry.name, kind)) continue;
+    const std::string path = *folder.host_path + entry.name;
+    listed.push_back({escaped_name(path), path, entry.kind, false});
   }
   return true;
 }
 
 }  // namespace
+
+ListedFile named_file(const std::string& argument) {
+  if (argument == "-") return {"-", std::string(platform::standard_input_path), {}, true};
+  return {escaped_name(argument), argument, platform::EntryKind::unknown, false};
+}
 
 std::string error_lines(const std::string& shown_name, const FileResult& result) {
   std::string lines;
@@ -144,68 +158,42 @@ std::string error_lines(const std::string& shown_name, const FileResult& result)
 CommandResult run_check_command(std::span<const std::string_view> arguments,
                                 platform::FileSystem& files,
                                 const platform::Environment& environment,
-                                const DataFolder& data_folder) {
-  CommandResult result;
+                                const DataFolder& data_folder, ReportSink& report) {
   std::string error;
   const std::optional<Options> options = parse(arguments, error);
   if (!options) {
-    result.errors =
-        "mapmerge: " + error + "; usage: mapmerge " + std::string(check_synopsis) + "\n";
-    result.exit_status = 2;
-    return result;
+    return {2, "mapmerge: " + error + "; usage: mapmerge " + std::string(check_synopsis) + "\n"};
   }
+  const CommandResult not_written{1, {}};
 
-  std::vector<Listed> listed;
+  std::vector<ListedFile> listed;
   if (options->paths.empty()) {
-    if (!list_data_folder(files, data_folder, options->kind, listed, result.output)) {
-      result.exit_status = 1;
-      return result;
-    }
+    std::string lines;
+    const bool readable = list_data_folder(files, data_folder, options->kind, listed, lines);
+    if (!report.put(lines)) return not_written;
+    if (!readable) return {1, {}};
   } else {
-    for (const std::string& path : options->paths) {
-      listed.push_back({path, path, textio::NameForm::host_path});
-    }
+    for (const std::string& path : options->paths) listed.push_back(named_file(path));
   }
 
   ListCheck list(files, environment);
   int merging = 0;
   int position = 0;
-  for (const Listed& file : listed) {
-    const FileResult checked = list.check_next(file.shown_name, file.open_name, file.form);
-    report_file(file.shown_name, ++position, checked, result.output);
+  for (const ListedFile& file : listed) {
+    const FileResult checked = list.check_next(file);
+    if (!report.put(file_lines(file.shown_name, ++position, checked))) return not_written;
     if (checked.message == 0) ++merging;
   }
 
   const std::int64_t total = list.total_records();
   const std::int64_t capacity = dialog::merged_capacity;
-  result.output += counted(static_cast<std::int64_t>(listed.size()), "file") + ", " +
-                   std::to_string(merging) + " would merge, " + counted(total, "record") +
-                   " in all";
-  result.output += total > capacity
-                       ? ": more than the " + std::to_string(capacity) + " of one merge\n"
-                       : " (at most " + std::to_string(capacity) + " in one merge)\n";
-  result.exit_status = merging == static_cast<int>(listed.size()) ? 0 : 1;
-  return result;
-}
-
-int check_main(int argc, char** argv, platform::HostFileSystem& files,
-               const platform::Environment& environment) {
-  const std::vector<std::string_view> arguments(argv + 2, argv + argc);
-  DataFolder folder{std::string(dialog::data_folder), std::nullopt};
-  if (std::optional<std::string> drive = files.drive_folder(dialog::data_drive)) {
-    folder.host_path =
-        *drive + (drive->ends_with('/') ? "" : "/") + dialog::data_folder_on_drive() + "/";
-  }
-  const CommandResult result = run_check_command(arguments, files, environment, folder);
-  std::fwrite(result.errors.data(), 1, result.errors.size(), stderr);
-  const bool written =
-      std::fwrite(result.output.data(), 1, result.output.size(), stdout) == result.output.size() &&
-      std::fflush(stdout) == 0;
-  if (!written) {
-    std::fputs("mapmerge: the report cannot be written to standard output\n", stderr);
-    return 1;
-  }
-  return result.exit_status;
+  std::string summary = counted(static_cast<std::int64_t>(listed.size()), "file") + ", " +
+                        std::to_string(merging) + " would merge, " + counted(total, "record") +
+                        " in all";
+  summary += total > capacity ? ": more than the " + std::to_string(capacity) + " of one merge\n"
+                              : " (at most " + std::to_string(capacity) + " in one merge)\n";
+  if (!report.put(summary)) return not_written;
+  return {merging == static_cast<int>(listed.size()) ? 0 : 1, {}};
 }
 
 }  // namespace check

@@ -2,7 +2,8 @@
 // measurement file, whether a merge would take it, and where the value lies
 // that would end the merge, in lines an editor understands
 // ("PATH:LINE:COLUMN: error: TEXT (NN)"). Nothing is asked, nothing is
-// changed; the output is UTF-8.
+// changed, nothing is locked; the output is UTF-8, every name in it escaped
+// (shown_name.h).
 #pragma once
 
 #include <optional>
@@ -12,29 +13,47 @@
 
 #include "check/file_check.h"
 #include "platform/environment.h"
-#include "platform/host_file_system.h"
+#include "platform/file_system.h"
 
 namespace check {
 
+// Where the report goes, as it is found: the lines of each file as soon as
+// that file is checked, so that a run cut short keeps what it found.
+class ReportSink {
+ public:
+  // Takes whole lines. False when they cannot be written: the check stops.
+  virtual bool put(std::string_view lines) = 0;
+
+ protected:
+  ~ReportSink() = default;
+};
+
 struct CommandResult {
-  int exit_status = 0;  // 0 every file would merge, 1 one would not, 2 a wrong command line
-  std::string output;   // the report, for standard output
-  std::string errors;   // a usage error, for standard error
+  // 0 every file would merge; 1 one would not, the data folder cannot be
+  // read, or the report cannot be written; 2 a wrong command line.
+  int exit_status = 0;
+  std::string errors;  // a usage error, for standard error
 };
 
 // Where files are looked for without FILE arguments.
 struct DataFolder {
-  std::string name;                      // the data folder, "d:\data\map\"
-  std::optional<std::string> host_path;  // its host folder, when drive d: has one
+  std::string name;  // the data folder, "d:\data\map\"
+  // Its host folder, ending in "/"; none when drive d: has no folder.
+  std::optional<std::string> host_path;
 };
 
 // Runs the check with the arguments that follow "--check". FILE arguments
-// are host paths, used byte for byte; without them, the *.txt and *.stt
-// files of the data folder are checked in name order.
+// are host paths, used byte for byte, and "-" is standard input; without
+// them, the *.txt and *.stt files of the data folder are checked in the
+// byte order of their names.
 CommandResult run_check_command(std::span<const std::string_view> arguments,
                                 platform::FileSystem& files,
                                 const platform::Environment& environment,
-                                const DataFolder& data_folder);
+                                const DataFolder& data_folder, ReportSink& report);
+
+// A FILE argument as the check lists it: a host path, or standard input for
+// "-" (a file named "-" is "./-").
+ListedFile named_file(const std::string& argument);
 
 // The report's lines of the errors of one file, as --check shows them: for
 // the commands that refuse to go on when a file would not merge.
@@ -44,12 +63,6 @@ std::string error_lines(const std::string& shown_name, const FileResult& result)
 // the list (from 1): its line when it merges, then its findings.
 void report_file(const std::string& shown_name, int position, const FileResult& result,
                  std::string& out);
-
-// The whole of `mapmerge --check ...` (argv[1] is "--check"): writes the
-// report to standard output and a usage error to standard error, and
-// returns the exit status (1 also when the report cannot be written).
-int check_main(int argc, char** argv, platform::HostFileSystem& files,
-               const platform::Environment& environment);
 
 // The check's part of the program's usage line.
 inline constexpr std::string_view check_synopsis = "--check [--kind=txt|stt] [FILE...]";

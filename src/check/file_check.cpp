@@ -1,6 +1,8 @@
 #include "check/file_check.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -42,6 +44,22 @@ Finding warning(InputPlace place, std::string text) {
   return Finding{false, place, std::move(text), {}};
 }
 
+// "; 1 later record likewise", "; 2 later lines likewise"; nothing for 0.
+std::string later_ones(int count, std::string_view noun) {
+  if (count == 0) return {};
+  return "; " + std::to_string(count) + " later " + std::string(noun) + (count == 1 ? "" : "s") +
+         " likewise";
+}
+
+// The column (from 1) of the first byte of a line from `from` on that is
+// neither a blank nor a comma: text that a read statement has left there.
+std::optional<std::size_t> column_of_text(std::string_view line, std::size_t from) {
+  for (std::size_t i = from; i < line.size(); ++i) {
+    if (line[i] != ' ' && line[i] != '\t' && line[i] != ',') return i + 1;
+  }
+  return std::nullopt;
+}
+
 // What is being read, for the place and the structure of a failure.
 struct Stage {
   enum class Part { open, count, time, channel, close } part = Part::open;
@@ -54,14 +72,15 @@ class FileReading {
  public:
   explicit FileReading(FileResult& result) : result_(result) {}
 
-  // Opens the file on unit 7 for reading only; false, with the error noted,
-  // when it cannot be opened. Memory the heap cannot give while the file is
-  // opened or read is a failure of the file, as it is of a merge (41); the
-  // noting of a failure is outside that.
-  bool open(std::string_view name, textio::NameForm form) {
+  // Opens the file at a host path on unit 7 for reading only; false, with
+  // the error noted, when it cannot be opened. Memory the heap cannot give
+  // while the file is opened or read is a failure of the file, as it is of a
+  // merge (41); the noting of a failure is outside that.
+  bool open(std::string_view host_path) {
     try {
       const platform::MemoryShortageScope shortage(textio::raise_out_of_memory);
-      datafiles::open_measurement_file(name, form, datafiles::Opening::read_only);
+      datafiles::open_measurement_file(host_path, textio::NameForm::host_path,
+                                       datafiles::Opening::read_only);
       return true;
     } catch (const TakenFailure& failure) {
       note_failure(failure.code);
@@ -86,6 +105,9 @@ class FileReading {
     }
   }
 
+  // Closes a file that is opened but not to be read.
+  static void close_unread() { tear_down(); }
+
   // Where record r's time value begins (r from 1, as read).
   InputPlace time_place(std::int32_t r) const {
     return time_places_.at(static_cast<std::size_t>(r - 1));
@@ -97,6 +119,7 @@ class FileReading {
     std::int32_t& count = result_.record_count;
     datafiles::read_record_count(count);
     count_place_ = textio::last_value_place();
+    if (count > 0) note_text_left_on_line("the count");
     if (count <= 0) {
       result_.findings.push_back(
           warning(count_place_, "count " + std::to_string(count) +
@@ -109,6 +132,7 @@ class FileReading {
       stage_ = {Stage::Part::time, r, 0};
       datafiles::read_time_value(dialog::file_time(r));
       time_places_.push_back(textio::last_value_place());
+      note_text_left_on_line("record " + std::to_string(r) + "'s time value");
       if (r > 1 && dialog::file_time(r) <= dialog::file_time(r - 1)) {
         if (order_warning != 0) {
           ++more_out_of_order;
@@ -123,12 +147,32 @@ class FileReading {
       }
       stage_ = {Stage::Part::channel, r, 1};
       datafiles::read_channel_values(dialog::file_channels(r));
+      // After the last record, note_values_left_over looks further.
+      if (r < count) note_text_left_on_line("record " + std::to_string(r) + "'s channel values");
     }
     if (more_out_of_order > 0) {
-      result_.findings[order_warning - 1].text +=
-          "; " + std::to_string(more_out_of_order) +
-          (more_out_of_order == 1 ? " later record likewise" : " later records likewise");
+      result_.findings[order_warning - 1].text += later_ones(more_out_of_order, "record");
     }
+    if (more_left_on_lines_ > 0) {
+      result_.findings[left_on_line_warning_ - 1].text += later_ones(more_left_on_lines_, "line");
+    }
+  }
+
+  // Text on the line of a statement after its last value: the next
+  // statement begins on a new line, so a merge never reads it. The first
+  // such line of a file is a warning, the later ones are counted in it.
+  void note_text_left_on_line(const std::string& after) {
+    const std::optional<std::size_t> column = column_of_text(
+        textio::current_record(measurement_unit), textio::last_statement_end().column - 1);
+    if (!column) return;
+    if (left_on_line_warning_ != 0) {
+      ++more_left_on_lines_;
+      return;
+    }
+    left_on_line_warning_ = result_.findings.size() + 1;
+    result_.findings.push_back(
+        warning({textio::current_line_number(measurement_unit), *column},
+                "text after " + after + " is never read: the next read begins on a new line"));
   }
 
   // Anything but blanks and commas after the last value read: the rest of
@@ -137,12 +181,11 @@ class FileReading {
   void note_values_left_over() {
     std::size_t from = textio::last_statement_end().column - 1;
     for (;;) {
-      const std::string_view line = textio::current_record(measurement_unit);
-      for (std::size_t i = from; i < line.size(); ++i) {
-        if (line[i] == ' ' || line[i] == '\t' || line[i] == ',') continue;
+      if (const std::optional<std::size_t> column =
+              column_of_text(textio::current_record(measurement_unit), from)) {
         const std::int32_t count = result_.record_count;
         result_.findings.push_back(warning(
-            {textio::current_line_number(measurement_unit), i + 1},
+            {textio::current_line_number(measurement_unit), *column},
             count > 0
                 ? "values after the last record (" + std::to_string(count) + ") are never read"
                 : "values after the count are never read"));
@@ -196,7 +239,47 @@ class FileReading {
   Stage stage_;
   InputPlace count_place_;
   std::vector<InputPlace> time_places_;
+  // Index of the warning of text left on a line, plus 1; 0 when none.
+  std::size_t left_on_line_warning_ = 0;
+  int more_left_on_lines_ = 0;
 };
+
+// A FIFO, a device or a socket is not read: it may keep its reader waiting
+// for ever, and no merge of it would be a merge of a measurement file.
+void note_not_disk_file(FileResult& result) {
+  result.message = textio::msg::open_failure.number();
+  result.findings.push_back({true,
+                             std::nullopt,
+                             "not a regular file (a FIFO, a device or a socket): it is not read",
+                             {}});
+}
+
+// The time values of a file that the merge's shift, as file `position`,
+// takes past 2147483647: the sum wraps round (in 32 bits, as the merge
+// computes it) to a large negative time. A warning at the first of them.
+void note_wrapping_times(int position, std::int32_t count, const FileReading& reading,
+                         FileResult& result) {
+  const std::int64_t shift = std::int64_t{dialog::time_shift} * (position - 1);
+  const std::int64_t largest = std::numeric_limits<std::int32_t>::max() - shift;
+  std::int32_t first = 0;
+  int later = 0;
+  for (std::int32_t r = 1; r <= count; ++r) {
+    if (dialog::file_time(r) <= largest) continue;
+    if (first == 0) {
+      first = r;
+    } else {
+      ++later;
+    }
+  }
+  if (first == 0) return;
+  const std::int32_t time = dialog::file_time(first);
+  result.findings.push_back(warning(
+      reading.time_place(first),
+      "time value " + std::to_string(time) + " of record " + std::to_string(first) +
+          " goes past 2147483647 when the merge shifts it as file " + std::to_string(position) +
+          ", and wraps round to " + std::to_string(dialog::shifted_time(position, time)) +
+          later_ones(later, "record")));
+}
 
 }  // namespace
 
@@ -213,12 +296,22 @@ ListCheck::~ListCheck() {
   textio::reset_units();
 }
 
-FileResult ListCheck::check_next(const std::string& shown_name, std::string_view name,
-                                 textio::NameForm form) {
+FileResult ListCheck::check_next(const ListedFile& file) {
   ++position_;
   FileResult result;
+  if (file.kind == platform::EntryKind::special_file && !file.standard_input) {
+    note_not_disk_file(result);
+    return result;
+  }
   FileReading reading(result);
-  if (!reading.open(name, form)) return result;
+  if (!reading.open(file.host_path)) return result;
+  // The listing may have been wrong, or there was none: looked at again
+  // now that it is open (which did not wait).
+  if (!file.standard_input && !textio::connected_to_disk_file(measurement_unit)) {
+    FileReading::close_unread();
+    note_not_disk_file(result);
+    return result;
+  }
   if (const std::optional<platform::FileIdentity> identity =
           textio::file_identity(measurement_unit)) {
     for (const Seen& earlier : seen_) {
@@ -227,7 +320,7 @@ FileResult ListCheck::check_next(const std::string& shown_name, std::string_view
         break;
       }
     }
-    seen_.push_back({*identity, shown_name});
+    seen_.push_back({*identity, file.shown_name});
   }
   if (!reading.read()) return result;
   const std::int32_t count = result.record_count;
@@ -236,22 +329,25 @@ FileResult ListCheck::check_next(const std::string& shown_name, std::string_view
   result.first_time = dialog::file_time(1);
   result.last_time = dialog::file_time(count);
   result.first_merged_time = dialog::shifted_time(position_, result.first_time);
-  total_records_ += count;
-  if (merge_full_) return result;
-  const std::int32_t before = merged_count_;
-  try {
-    dialog::append_file_records(position_, count, merged_count_);
-  } catch (const TakenFailure& failure) {
-    // The record that would be number 1001 of the merge.
-    merge_full_ = true;
-    const std::int32_t r = merged_count_ - before;
-    result.message = failure.code.number();
-    result.findings.push_back({true, reading.time_place(r), message_text(failure.code),
-                               "at record " + std::to_string(r) + ": it would be record " +
-                                   std::to_string(merged_count_) +
-                                   " of the merge, which holds at most " +
-                                   std::to_string(dialog::merged_capacity)});
+  note_wrapping_times(position_, count, reading, result);
+  if (!merge_full_) {
+    const std::int32_t before = merged_count_;
+    try {
+      dialog::append_file_records(position_, count, merged_count_);
+    } catch (const TakenFailure& failure) {
+      // The record that would be number 1001 of the merge.
+      merge_full_ = true;
+      const std::int32_t r = merged_count_ - before;
+      result.message = failure.code.number();
+      result.findings.push_back({true, reading.time_place(r), message_text(failure.code),
+                                 "at record " + std::to_string(r) + ": it would be record " +
+                                     std::to_string(merged_count_) +
+                                     " of the merge, which holds at most " +
+                                     std::to_string(dialog::merged_capacity)});
+      return result;
+    }
   }
+  total_records_ += count;
   return result;
 }
 

@@ -2,8 +2,10 @@
 // read into the per-file store with the read statements of the merge, and
 // appended to the merged store as the file at its position in the list, so
 // that a file fails here exactly when a merge of it fails, with the same
-// message. Files are only read: nothing is changed, created or locked for
-// writing.
+// message. Files are only read, and without a lock: nothing is changed or
+// created, and no merge is kept out. A file that is not a disk file is not
+// read (a FIFO or a device may keep its reader waiting for ever), unless it
+// is standard input.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,6 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "textio/free_reader.h"
-#include "textio/units.h"
 
 namespace check {
 
@@ -26,16 +27,32 @@ struct Finding {
   // could not be opened or closed.
   std::optional<textio::InputPlace> place;
   // For an error the merge's message text without unit and file, followed
-  // by its number: "list-directed I/O syntax error (59)".
+  // by its number: "list-directed I/O syntax error (59)"; for a file that
+  // is not read, why.
   std::string text;
   // For an error, where in the file's structure it lies: "at the count",
   // "at record 3's time value", "at record 3's channel 17".
   std::string where;
 };
 
+// A file of the list.
+struct ListedFile {
+  // The name the report shows, already escaped (shown_name.h).
+  std::string shown_name;
+  // The host path it is opened by, byte for byte.
+  std::string host_path;
+  // What a folder listing found there; a special file is not even opened.
+  platform::EntryKind kind = platform::EntryKind::unknown;
+  // Standard input ("-"): read whatever it is, a pipe or a terminal too.
+  bool standard_input = false;
+};
+
 struct FileResult {
   std::vector<Finding> findings;  // in the order found
-  int message = 0;                // the error's message number; 0 when the file merges
+  // The error's message number; 0 when the file merges. A file that is not
+  // read because it is not a disk file has the number of an open failure
+  // (its finding shows none: a merge would not fail so).
+  int message = 0;
   std::int32_t record_count = 0;
   // For a file that merges with at least one record: its first and last
   // time values, and the first one as the merge gives it at this position.
@@ -54,12 +71,11 @@ class ListCheck {
   ListCheck(const ListCheck&) = delete;
   ListCheck& operator=(const ListCheck&) = delete;
 
-  // Checks the next file of the list, opened for reading only by its name
-  // in the form given; `shown_name` names it in the findings.
-  FileResult check_next(const std::string& shown_name, std::string_view name,
-                        textio::NameForm form);
+  // Checks the next file of the list.
+  FileResult check_next(const ListedFile& file);
 
-  // Records of the files that merge, in all (the merge holds at most 1000).
+  // Records of the files that would merge, in all (the merge holds at most
+  // 1000).
   std::int64_t total_records() const { return total_records_; }
 
  private:

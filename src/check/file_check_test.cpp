@@ -42,7 +42,7 @@ class ListCheckTest : public testing::Test {
   }
   // Checks the file of that name in /data as the next of the list.
   FileResult check_file(const std::string& shown_name, const std::string& name) {
-    return list_.check_next(shown_name, "/data/" + name, textio::NameForm::name);
+    return list_.check_next({shown_name, "/data/" + name});
   }
 
   platform::FakeFileSystem files_;
@@ -133,6 +133,13 @@ TEST_F(ListCheckTest, WarningsForWhatMergesButLooksWrong) {
       {"1\n0\n64*7 , 8\n", {3, 8}, "values after the last record (1) are never read"},
       {good_file(1) + "\n  \n\t7\n", {6, 2}, "values after the last record (1) are never read"},
       {"0 , 2\n", {1, 5}, "values after the count are never read"},
+      {"1 x\n0\n64*0\n",
+       {1, 3},
+       "text after the count is never read: the next read begins on a new line"},
+      {"2\n0/\n64*0,5\n1\n64*0\n",
+       {2, 2},
+       "text after record 1's time value is never read: the next read begins on a new line; 1 "
+       "later line likewise"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -145,37 +152,44 @@ TEST_F(ListCheckTest, WarningsForWhatMergesButLooksWrong) {
   }
 }
 
-TEST_F(ListCheckTest, NoWarningForALastLineThatMarksTheEnd) {
+// A line that marks the end is no left-over, nor is a slash that ends a
+// statement's values (the channels after it keep their values).
+TEST_F(ListCheckTest, NoWarningForWhatEndsValues) {
   EXPECT_TRUE(check(good_file(2) + "\x1a\n").findings.empty());
   EXPECT_TRUE(check(good_file(2) + "  , \n\x1a").findings.empty());
+  EXPECT_TRUE(check("2\n0\n1 2 3/\n1\n1 2/\n").findings.empty());
+}
+
+// The merge shifts file n's times by 40000 x (n - 1) in 32 bits: a time
+// that the shift takes past 2147483647 wraps round.
+TEST_F(ListCheckTest, TimeThatTheShiftWrapsIsAWarning) {
+  EXPECT_TRUE(check("1\n2147483647\n64*0\n").findings.empty());  // file 1: no shift
+  const FileResult second = check("3\n2147443647\n64*0\n2147443648\n64*0\n2147483647\n64*0\n");
+  EXPECT_EQ(second.message, 0);
+  ASSERT_EQ(second.findings.size(), 1u);
+  EXPECT_EQ(second.findings[0].place, (textio::InputPlace{4, 1}));
+  EXPECT_EQ(second.findings[0].text,
+            "time value 2147443648 of record 2 goes past 2147483647 when the merge shifts it as "
+            "file 2, and wraps round to -2147483648; 1 later record likewise");
 }
 
 TEST_F(ListCheckTest, SameFileTwiceIsAWarning) {
   files_.add_file("/data/a.txt", good_file(1));
   EXPECT_TRUE(check_file("a.txt", "a.txt").findings.empty());
-  const FileResult again = check_file("./a.txt", "A.TXT");
+  const FileResult again = check_file("./a.txt", "./a.txt");
   EXPECT_EQ(again.message, 0);
   ASSERT_EQ(again.findings.size(), 1u);
   EXPECT_EQ(again.findings[0].text, "the same file as a.txt");
 }
 
-// A check only reads: a file that another reader holds is checked, one held
-// for writing cannot be opened, and the check keeps no writer out.
-TEST_F(ListCheckTest, FilesAreOpenedForReadingOnly) {
+// A check only reads, and takes no lock: a file held for writing is
+// checked, and the check keeps no writer out.
+TEST_F(ListCheckTest, FilesAreReadWithoutALock) {
   files_.add_file("/data/a.txt", good_file(1));
-  {
-    platform::OpenResult reader = files_.open("/data/a.txt", platform::Access::read_only,
-                                              platform::Disposition::open_existing);
-    ASSERT_FALSE(reader.error);
-    EXPECT_EQ(check_file("a.txt", "a.txt").message, 0);
-  }
   platform::OpenResult writer = files_.open("/data/a.txt", platform::Access::read_write,
                                             platform::Disposition::open_existing);
   ASSERT_FALSE(writer.error);
-  const FileResult held = check_file("a.txt", "a.txt");
-  EXPECT_EQ(held.message, 30);
-  ASSERT_EQ(held.findings.size(), 1u);
-  EXPECT_FALSE(held.findings[0].place.has_value());
+  EXPECT_EQ(check_file("a.txt", "a.txt").message, 0);
 }
 
 TEST_F(ListCheckTest, MissingFileFailsWithoutAPlace) {
@@ -207,7 +221,8 @@ TEST_F(ListCheckTest, RecordBeyondTheMergesCapacityFailsAtItsTimeValue) {
   EXPECT_EQ(sixth.findings[0].where,
             "at record 51: it would be record 1001 of the merge, which holds at most 1000");
   EXPECT_EQ(check(good_file(5)).message, 0);
-  EXPECT_EQ(list_.total_records(), 1015);
+  // The sixth would not merge: its records are not counted.
+  EXPECT_EQ(list_.total_records(), 955);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ inline constexpr int channel_count = 64;
 
 // How a measurement file is opened: as the merge opens it (a disk file for
 // reading and writing, so that it shares as every connection does), or for
-// reading only, for a check that must change nothing.
+// reading only and without a lock, for a check that must change nothing and
+// keep no merge out.
 enum class Opening { for_merge, read_only };
 
 // Connects the measurement unit to an existing measurement file, named in

@@ -5,15 +5,13 @@
 
 #include "check/check_command.h"
 #include "check/file_check.h"
-#include "merge/escaped_name.h"
+#include "check/shown_name.h"
 #include "platform/output_file.h"
 
 namespace merge {
 namespace {
 
 constexpr std::string_view standard_stream = "-";
-// What a FILE of "-" is opened as.
-constexpr std::string_view standard_input_path = "/dev/stdin";
 
 void to_standard_error(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
@@ -27,7 +25,7 @@ std::string counted(std::int64_t count, std::string_view noun) {
 
 std::string shown_output(const Options& options) {
   return options.output == standard_stream ? std::string("standard output")
-                                           : escaped_name(options.output);
+                                           : check::escaped_name(options.output);
 }
 
 // The last line of a run that wrote nothing.
@@ -92,12 +90,10 @@ Merged merge_files(const Options& options, platform::FileSystem& files,
   check::ListCheck list(files, environment);
   int position = 0;
   for (const std::string& file : options.files) {
-    const std::string shown = escaped_name(file);
-    const std::string_view open_name = file == standard_stream ? standard_input_path : file;
-    const check::FileResult checked =
-        list.check_next(shown, open_name, textio::NameForm::host_path);
+    const check::ListedFile listed = check::named_file(file);
+    const check::FileResult checked = list.check_next(listed);
     std::string lines;
-    check::report_file(shown, ++position, checked, lines);
+    check::report_file(listed.shown_name, ++position, checked, lines);
     report(lines);
     if (checked.message != 0) ++merged.files_not_merging;
   }

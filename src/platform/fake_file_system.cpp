@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "platform/code_page.h"
-
 namespace platform {
 
 struct FakeFileSystem::Data {
@@ -94,6 +92,10 @@ class FakeFile final : public File {
     if (access_ == Access::read_write) ++data_->read_write_opens;
     if (access_ == Access::read_only) ++data_->read_only_opens;
   }
+  // Reading only, with a lock or without.
+  bool reads_only() const {
+    return access_ == Access::read_only || access_ == Access::read_only_no_lock;
+  }
   ~FakeFile() override { release(); }
   FakeFile(const FakeFile&) = delete;
   FakeFile& operator=(const FakeFile&) = delete;
@@ -119,7 +121,7 @@ class FakeFile final : public File {
 
   FileError write(std::string_view bytes) override {
     if (FileError error = data_->take_failure(FakeFileSystem::Operation::write)) return error;
-    if (access_ == Access::read_only) return FileError::from_errno(EBADF);
+    if (reads_only()) return FileError::from_errno(EBADF);
     std::string& file = data_->bytes;
     if (access_ == Access::append_only) position_ = file.size();
     if (file.size() < position_) file.resize(position_);
@@ -130,7 +132,7 @@ class FakeFile final : public File {
 
   FileError truncate_here() override {
     if (FileError error = data_->take_failure(FakeFileSystem::Operation::truncate)) return error;
-    if (access_ == Access::read_only) return FileError::from_errno(EINVAL);
+    if (reads_only()) return FileError::from_errno(EINVAL);
     data_->bytes.resize(position_);
     return FileError{};
   }
@@ -387,7 +389,7 @@ OpenResult FakeFileSystem::open_key(const ResolvedName& key, Access access,
   if (access == Access::read_write_if_disk_file) {
     access = node->file->pipe ? Access::read_only : Access::read_write;
   }
-  if (node->file->read_only && access != Access::read_only) {
+  if (node->file->read_only && access != Access::read_only && access != Access::read_only_no_lock) {
     return OpenResult{nullptr, FileError::from_errno(EACCES)};
   }
 
@@ -411,12 +413,10 @@ FileError FakeFileSystem::append_to_host_path(std::string_view path,
   return written ? written : closed;
 }
 
-FolderListing FakeFileSystem::list_folder(std::string_view name) {
-  const std::optional<ResolvedName> resolved = resolve(name);
-  if (!resolved || resolved->forbidden) {
-    return FolderListing{{}, FileError::made_up(FileErrorKind::invalid_name)};
-  }
-  const Found found = find(*resolved);
+FolderListing FakeFileSystem::list_host_folder(std::string_view path) {
+  const ResolvedName resolved = resolve_host_path(path, "/");
+  if (resolved.forbidden) return FolderListing{{}, FileError::made_up(FileErrorKind::invalid_name)};
+  const Found found = find(resolved, /*exact=*/true);
   if (found.node == nullptr) {
     // A folder that is missing is a missing path, as on the host.
     const bool missing = found.error.kind == FileErrorKind::file_not_found;
@@ -427,9 +427,8 @@ FolderListing FakeFileSystem::list_folder(std::string_view name) {
   FolderListing listing;
   for (const auto& [step, child] : found.node->children) {
     if (!child.file) continue;
-    if (std::optional<std::string> cp932 = utf8_to_cp932(step)) {
-      listing.names.push_back(std::move(*cp932));
-    }
+    listing.entries.push_back(
+        {step, child.file->pipe ? EntryKind::special_file : EntryKind::disk_file});
   }
   return listing;
 }

@@ -14,9 +14,9 @@
 //
 // Opens share as on the host: a read-write open conflicts with any other
 // read-write or read-only open of the file, a read-only open with a
-// read-write one; append-only opens take part in neither, and pipes are
-// shared freely. A read-only file refuses read-write and append-only opens as
-// access denied.
+// read-write one; append-only opens and opens that read without a lock take
+// part in neither, and pipes are shared freely. A read-only file refuses read-write and append-only
+// opens as access denied.
 #pragma once
 
 #include <cstddef>
@@ -72,7 +72,7 @@ class FakeFileSystem : public FileSystem {
   Location locate(std::string_view name) override;
   Location locate_host_path(std::string_view path) override;
   OpenResult open(const Location& location, Access access, Disposition disposition) override;
-  FolderListing list_folder(std::string_view name) override;
+  FolderListing list_host_folder(std::string_view path) override;
   // Through an append-only open of the host path: the fake needs no care
   // for the heap.
   FileError append_to_host_path(std::string_view path,

@@ -187,16 +187,22 @@ TEST(FakeFileSystem, LocationKeepsTheStepsAsFound) {
   EXPECT_EQ(files.locate("q:\\x").error.kind, FileErrorKind::invalid_drive);
 }
 
-TEST(FakeFileSystem, ListingGivesTheFilesOfAFolderAsOnTheHost) {
+TEST(FakeFileSystem, ListingGivesTheFilesOfAHostFolderAsOnTheHost) {
   FakeFileSystem files;
-  files.add_file("d:\\data\\map\\b.txt", "1");
-  files.add_file("d:\\data\\map\\\x95\x5C.stt", "2");  // a name with a 0x5C byte
-  files.add_folder("d:\\data\\map\\sub.txt");
-  FolderListing listing = files.list_folder("D:\\DATA\\map\\");
+  files.add_file("/data/map/b.txt", "1");
+  files.add_file("/data/map/\x95\x5C.stt", "2");  // a name with a 0x5C byte: "表" on the host
+  files.add_pipe("/data/map/p.txt", {"1"});
+  files.add_folder("/data/map/sub.txt");
+  FolderListing listing = files.list_host_folder("/data/map/");
   ASSERT_FALSE(listing.error);
-  std::sort(listing.names.begin(), listing.names.end());
-  EXPECT_EQ(listing.names, (std::vector<std::string>{"b.txt", "\x95\x5C.stt"}));
-  EXPECT_EQ(files.list_folder("d:\\nosuch\\").error.kind, FileErrorKind::path_not_found);
+  std::vector<std::pair<std::string, EntryKind>> entries;
+  for (const FolderEntry& entry : listing.entries) entries.emplace_back(entry.name, entry.kind);
+  EXPECT_EQ(entries, (std::vector<std::pair<std::string, EntryKind>>{
+                         {"b.txt", EntryKind::disk_file},
+                         {"p.txt", EntryKind::special_file},
+                         {"\xE8\xA1\xA8.stt", EntryKind::disk_file}}));
+  EXPECT_EQ(files.list_host_folder("/data/nosuch/").error.kind, FileErrorKind::path_not_found);
+  EXPECT_EQ(files.list_host_folder("/data/MAP/").error.kind, FileErrorKind::path_not_found);
 }
 
 }  // namespace

@@ -21,8 +21,13 @@
 namespace platform {
 
 enum class Access {
-  read_write,   // others may read but not write
-  read_only,    // others may read
+  read_write,  // others may read but not write
+  read_only,   // others may read
+  // Reads only and takes no lock at all, so that it never makes another open
+  // fail, whatever that one asks for: for a check that must not get in a
+  // merge's way. The open never waits (a FIFO without a writer is opened at
+  // once); reads wait as usual.
+  read_only_no_lock,
   append_only,  // writes go to the end; no sharing rule (log files)
   // read_write for a disk file; read_only for a FIFO or a device, whose
   // reader must not hold a writing end of its own (it would wait for an end
@@ -35,6 +40,10 @@ enum class Disposition {
   open_existing,   // fails when the file does not exist
   open_or_create,  // creates the file, empty, when it does not exist
 };
+
+// The host path by which the process reads its own standard input,
+// whatever that is (a pipe, a terminal, a file).
+inline constexpr std::string_view standard_input_path = "/dev/stdin";
 
 // Two names denote the same file when device and inode agree.
 struct FileIdentity {
@@ -71,8 +80,20 @@ struct [[nodiscard]] OpenResult {
   FileError error;
 };
 
+// What an entry of a folder is, its symbolic link followed.
+enum class EntryKind {
+  disk_file,     // a regular file
+  special_file,  // a FIFO, a device or a socket: reading it may wait for ever
+  unknown,       // its kind cannot be told (a dangling link, a link loop)
+};
+
+struct FolderEntry {
+  std::string name;  // as the host has it, byte for byte
+  EntryKind kind = EntryKind::unknown;
+};
+
 struct [[nodiscard]] FolderListing {
-  std::vector<std::string> names;  // empty when error is set
+  std::vector<FolderEntry> entries;  // empty when error is set
   FileError error;
 };
 
@@ -123,11 +144,12 @@ class FileSystem {
   // name.
   virtual OpenResult open(const Location& location, Access access, Disposition disposition) = 0;
 
-  // The names of the entries of a folder that are not folders themselves,
-  // in code page 932 and in no particular order; an entry whose name has no
-  // code page 932 form is left out, since no name given here can reach it.
-  // The folder's name is resolved as by locate().
-  virtual FolderListing list_folder(std::string_view name) = 0;
+  // The entries of the folder at a host path (taken as locate_host_path
+  // takes it) that are not folders (nor links to folders), in no
+  // particular order. Every other entry is there, whatever
+  // bytes its name holds: it is reached by its folder's host path and its
+  // name. Nothing is opened but the folder.
+  virtual FolderListing list_host_folder(std::string_view path) = 0;
 
   // Appends the pieces, one after another, to the file at a host path (made
   // when it is missing), as a log is written: opened, written and closed

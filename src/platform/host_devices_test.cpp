@@ -103,6 +103,30 @@ TEST_F(HostDevicesTest, FifoToBeReadEndsWithItsWriter) {
   }
 }
 
+// Read without a lock, a FIFO is opened at once, writer or not: a check of a
+// folder never waits in the open. Reads then wait for the writer's data as
+// any read does.
+TEST_F(HostDevicesTest, FifoReadWithoutALockOpensWithoutWaiting) {
+  const fs::path fifo = root_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  OpenResult reader =
+      files_.open(fifo.string(), Access::read_only_no_lock, Disposition::open_existing);
+  ASSERT_FALSE(reader.error) << reader.error.text();
+  EXPECT_FALSE(reader.file->is_disk_file());
+  const int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  std::thread writing([writer] {
+    (void)!::write(writer, "abc", 3);
+    ::close(writer);
+  });
+  char buffer[16];
+  const ReadResult got = reader.file->read(buffer);
+  writing.join();
+  EXPECT_FALSE(got.error) << got.error.text();
+  EXPECT_EQ(got.count, 3u);
+  EXPECT_EQ(reader.file->read(buffer).count, 0u);
+}
+
 // Opened by kind, a disk file is held for reading and writing (others may
 // not write), a device for reading only.
 TEST_F(HostDevicesTest, OpenedByKindDiskFileForWritingDeviceForReading) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/ascii.h"
-#include "platform/code_page.h"
 #include "platform/file_names.h"
 #include "platform/host_file.h"
 #include "platform/host_open.h"
@@ -255,19 +254,23 @@ FileError HostFileSystem::append_to_host_path(std::string_view path,
   return error;
 }
 
-FolderListing HostFileSystem::list_folder(std::string_view name) {
-  const std::optional<ResolvedName> resolved = resolve_name(name, working_folder_for(name));
-  if (!resolved) return FolderListing{{}, FileError::made_up(FileErrorKind::invalid_name)};
-  const Located located = locate_resolved(*this, *resolved);
-  if (located.error) return FolderListing{{}, located.error};
-  const std::string& folder = located.matched.path;
+FolderListing HostFileSystem::list_host_folder(std::string_view path) {
+  // The host would read a name with a NUL in it as the shorter name before
+  // it: another folder.
+  if (path.find('\0') != std::string_view::npos) {
+    return FolderListing{{}, FileError::made_up(FileErrorKind::invalid_name)};
+  }
   FolderListing listing;
-  const bool listed = for_each_entry(folder, [&listing](DIR* dir, const dirent& entry) {
+  const bool listed = for_each_entry(std::string(path), [&listing](DIR* dir, const dirent& entry) {
+    // The status of what the entry names, its link followed; taking it opens
+    // nothing, so a FIFO cannot hold the listing up.
     struct stat status;
-    if (::fstatat(::dirfd(dir), entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode)) return;
-    if (std::optional<std::string> cp932 = utf8_to_cp932(entry.d_name)) {
-      listing.names.push_back(std::move(*cp932));
+    EntryKind kind = EntryKind::unknown;
+    if (::fstatat(::dirfd(dir), entry.d_name, &status, 0) == 0) {
+      if (S_ISDIR(status.st_mode)) return;
+      kind = S_ISREG(status.st_mode) ? EntryKind::disk_file : EntryKind::special_file;
     }
+    listing.entries.push_back({entry.d_name, kind});
   });
   if (!listed) {
     // A folder that is missing is a missing path, whatever holds it.

@@ -5,8 +5,9 @@
 //
 // Sharing between opens, also within this process, is kept with
 // open-file-description locks: a read-write open holds a write lock, a
-// read-only open a read lock, both taken without waiting. Only disk files
-// take them; devices and FIFOs are shared freely.
+// read-only open a read lock, both taken without waiting; an open that
+// reads without a lock takes none. Only disk files take them; devices and
+// FIFOs are shared freely.
 //
 // A FIFO is never opened for reading and writing: a read-write open of one
 // opens it for writing only, and fails (ENXIO) when it has no reader.
@@ -34,7 +35,7 @@ class HostFileSystem : public FileSystem {
   Location locate(std::string_view name) override;
   Location locate_host_path(std::string_view path) override;
   OpenResult open(const Location& location, Access access, Disposition disposition) override;
-  FolderListing list_folder(std::string_view name) override;
+  FolderListing list_host_folder(std::string_view path) override;
   FileError append_to_host_path(std::string_view path,
                                 std::span<const std::string_view> pieces) override;
 

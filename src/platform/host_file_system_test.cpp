@@ -379,16 +379,33 @@ TEST_F(HostFileSystemTest, HostNamesAreAbsoluteHostPaths) {
   EXPECT_EQ(files_.locate("a\\b/../c").shown_name, working + (working == "/" ? "" : "/") + "a/c");
 }
 
-TEST_F(HostFileSystemTest, ListingGivesTheFilesOfAFolderInCodePage932) {
-  make_file(drive_ / "data" / "map" / "b.txt", "1");
-  make_file(drive_ / "data" / "map" / (std::string(hyo_utf8) + ".stt"), "2");
-  fs::create_directories(drive_ / "data" / "map" / "sub.txt");
-  FolderListing listing = files_.list_folder("D:\\DATA\\map\\");
+// Every entry but a folder is listed by its bytes, with what it is; a FIFO
+// is only looked at, never opened (an open of it would wait for a writer).
+TEST_F(HostFileSystemTest, ListingGivesEveryEntryButFoldersByteForByte) {
+  const fs::path map = drive_ / "data" / "map";
+  make_file(map / "b.txt", "1");
+  make_file(map / (std::string(hyo_utf8) + ".stt"), "2");
+  make_file(map / "x\x83\x5C\xFF\n.txt", "3");  // not UTF-8, a line feed in it
+  fs::create_directories(map / "sub.txt");
+  fs::create_directory_symlink(map / "sub.txt", map / "link_to_folder.txt");
+  fs::create_symlink(map / "nosuch", map / "dangling.txt");
+  ASSERT_EQ(::mkfifo((map / "fifo.txt").c_str(), 0600), 0);
+  FolderListing listing = files_.list_host_folder(map.string());
   ASSERT_FALSE(listing.error);
-  std::sort(listing.names.begin(), listing.names.end());
-  EXPECT_EQ(listing.names, (std::vector<std::string>{"b.txt", std::string(hyo_cp932) + ".stt"}));
-  EXPECT_EQ(files_.list_folder("d:\\nosuch\\").error.kind, FileErrorKind::path_not_found);
-  EXPECT_EQ(files_.list_folder((drive_ / "data" / "map").string()).names.size(), 2u);
+  std::vector<std::pair<std::string, EntryKind>> entries;
+  for (const FolderEntry& entry : listing.entries) entries.emplace_back(entry.name, entry.kind);
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::pair<std::string, EntryKind>>{
+                         {"b.txt", EntryKind::disk_file},
+                         {"dangling.txt", EntryKind::unknown},
+                         {"fifo.txt", EntryKind::special_file},
+                         {"x\x83\x5C\xFF\n.txt", EntryKind::disk_file},
+                         {std::string(hyo_utf8) + ".stt", EntryKind::disk_file},
+                     }));
+  EXPECT_EQ(files_.list_host_folder((drive_ / "nosuch").string()).error.kind,
+            FileErrorKind::path_not_found);
+  EXPECT_EQ(files_.list_host_folder((map / "b.txt").string()).error.kind,
+            FileErrorKind::path_not_found);
 }
 
 TEST_F(HostFileSystemTest, RelativeNamesLieInTheWorkingFolderAbsoluteOnesDoNot) {

@@ -37,6 +37,10 @@ FileError open_error(int error_number, const char* path) {
   return error;
 }
 
+bool reads_only(Access access) {
+  return access == Access::read_only || access == Access::read_only_no_lock;
+}
+
 int open_flags(Access access) {
   const int common = O_CLOEXEC | O_NOCTTY;
   switch (access) {
@@ -45,6 +49,10 @@ int open_flags(Access access) {
       return common | O_RDWR;
     case Access::read_only:
       return common | O_RDONLY;
+    case Access::read_only_no_lock:
+      // Without waiting: a FIFO that has no writer would hold the open for
+      // ever. Cleared again once the file is open.
+      return common | O_RDONLY | O_NONBLOCK;
     case Access::append_only:
       return common | O_WRONLY | O_APPEND;
   }
@@ -66,13 +74,13 @@ int open_descriptor(const char* path, Access access, Disposition disposition, st
   // One to be written is opened for writing only and without waiting, so
   // that one without a reader fails at once (ENXIO) instead of hanging.
   struct stat named;
-  const bool named_exists = access != Access::read_only && ::stat(path, &named) == 0;
+  const bool named_exists = !reads_only(access) && ::stat(path, &named) == 0;
   const bool chosen_by_kind = access == Access::read_write_if_disk_file;
   if (chosen_by_kind) {
     const bool stream = named_exists && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode);
     access = stream ? Access::read_only : Access::read_write;
   }
-  const bool fifo_to_write = access != Access::read_only && named_exists && S_ISFIFO(named.st_mode);
+  const bool fifo_to_write = !reads_only(access) && named_exists && S_ISFIFO(named.st_mode);
   const int flags = fifo_to_write ? write_only_flags(access) : open_flags(access);
   // A file is created only after an open without O_CREAT found none, and
   // exclusively, so that a file this call made is told apart from one that
@@ -96,8 +104,11 @@ int open_descriptor(const char* path, Access access, Disposition disposition, st
     error = open_error(errno, path);
     return -1;
   }
-  // Writes to a FIFO wait for its reader like any other write.
-  if (fifo_to_write) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // From here on a write to a FIFO waits for its reader, and a read for its
+  // writer's data, as any write and read does.
+  if (fifo_to_write || access == Access::read_only_no_lock) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
 
   auto refuse = [fd, &error](FileError why) {
     ::close(fd);
@@ -114,14 +125,15 @@ int open_descriptor(const char* path, Access access, Disposition disposition, st
   }
   // No write permission bit at all is the read-only attribute; it holds for
   // every user, root included.
-  if (access != Access::read_only && !created && S_ISREG(status.st_mode) &&
-      (status.st_mode & 0222) == 0) {
+  if (!reads_only(access) && !created && S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0) {
     return refuse(FileError::from_errno(EACCES));
   }
 
   // Sharing belongs to disk files: a device or a FIFO is shared freely, so
-  // that two runs may both write to /dev/null.
-  if (access != Access::append_only && S_ISREG(status.st_mode)) {
+  // that two runs may both write to /dev/null. An appending open and one
+  // that reads without a lock take no part in it.
+  if (access != Access::append_only && access != Access::read_only_no_lock &&
+      S_ISREG(status.st_mode)) {
     struct flock lock = {};
     lock.l_type = access == Access::read_write ? F_WRLCK : F_RDLCK;
     lock.l_whence = SEEK_SET;

@@ -111,19 +111,19 @@ TEST_P(NameMatchTest, OpensTheFileTheNameNamesAndNeverGuesses) {
           << file;
     }
     if (c.folders.empty()) {
-      EXPECT_EQ(files.list_folder(sandbox->root() + "/").names.size(), on_disk.size());
+      EXPECT_EQ(files.list_host_folder(sandbox->root() + "/").entries.size(), on_disk.size());
     }
   }
 }
 
-TEST_P(NameMatchTest, AFolderThatIsNotGuessedCannotBeListed) {
+TEST_P(NameMatchTest, AFolderThatIsNotGuessedCannotBeFound) {
   const std::unique_ptr<Sandbox> sandbox = make_sandbox(GetParam());
   ASSERT_FALSE(sandbox->root().empty());
   sandbox->make_folder("Map");
   sandbox->make_folder("MAP");
-  const FolderListing listing = sandbox->files().list_folder(sandbox->root() + "/map/");
-  EXPECT_EQ(listing.error.kind, FileErrorKind::sharing_violation);
-  EXPECT_TRUE(listing.error.text().ends_with(": MAP, Map")) << listing.error.text();
+  const Location folder = sandbox->files().locate(sandbox->root() + "/map/");
+  EXPECT_EQ(folder.error.kind, FileErrorKind::sharing_violation);
+  EXPECT_TRUE(folder.error.text().ends_with(": MAP, Map")) << folder.error.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, NameMatchTest, testing::Values(true, false),

@@ -24,6 +24,9 @@ const SharingCase sharing_cases[] = {
     {Access::read_only, Access::read_only, FileErrorKind::none},
     {Access::read_write, Access::append_only, FileErrorKind::none},
     {Access::append_only, Access::read_write, FileErrorKind::none},
+    // A reader without a lock keeps nobody out and is kept out by nobody.
+    {Access::read_only_no_lock, Access::read_write, FileErrorKind::none},
+    {Access::read_write, Access::read_only_no_lock, FileErrorKind::none},
 };
 
 class SharingTest : public testing::TestWithParam<bool> {};

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace platform {
 namespace {
 
@@ -20,16 +22,23 @@ bool on_dev_null(int fd) {
 
 // In a child process: closes the descriptors of `closed` (a bit per
 // descriptor), makes sure of the standard ones, and then opens a file, which
-// must land above them. The child's exit status is 0 when all went so.
-int run_child(unsigned closed) {
+// must land above them; a write to a closed output then fails or succeeds
+// as `closed_output` says. The child's exit status is 0 when all went so.
+int run_child(unsigned closed, ClosedOutput closed_output) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     for (int fd = 0; fd <= 2; ++fd) {
       if ((closed & (1u << fd)) != 0) ::close(fd);
     }
-    if (!ensure_standard_descriptors()) ::_exit(10);
+    if (!ensure_standard_descriptors(closed_output)) ::_exit(10);
     for (int fd = 0; fd <= 2; ++fd) {
       if ((closed & (1u << fd)) != 0 && !on_dev_null(fd)) ::_exit(11 + fd);
+    }
+    for (int fd = 1; fd <= 2; ++fd) {
+      if ((closed & (1u << fd)) == 0) continue;
+      const bool written = ::write(fd, "x", 1) == 1;
+      if (written != (closed_output == ClosedOutput::discarded)) ::_exit(15 + fd);
+      if (!written && errno != EBADF) ::_exit(18 + fd);
     }
     const int next = ::open("/dev/null", O_RDONLY);
     ::_exit(next > 2 ? 0 : 20);
@@ -40,8 +49,12 @@ int run_child(unsigned closed) {
 }
 
 TEST(StandardDescriptors, ClosedOnesAreOpenedOnDevNull) {
-  for (unsigned closed = 0; closed < 8; ++closed) {
-    EXPECT_EQ(run_child(closed), 0) << "closed descriptors, as bits: " << closed;
+  for (const ClosedOutput closed_output : {ClosedOutput::discarded, ClosedOutput::refused}) {
+    for (unsigned closed = 0; closed < 8; ++closed) {
+      EXPECT_EQ(run_child(closed, closed_output), 0)
+          << "closed descriptors, as bits: " << closed << "; writes refused "
+          << (closed_output == ClosedOutput::refused);
+    }
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "check/shown_name.h"
 #include "platform/replacing_file.h"
-#include "plot/escaped_name.h"
 #include "plot/plot_input.h"
 #include "plot/plot_picture.h"
 
@@ -53,15 +53,15 @@ std::optional<PlotOptions> parse_plot_options(std::span<const std::string_view> 
     } else if (argument.starts_with("--title=")) {
       options.title = argument.substr(8);
     } else {
-      error = "unknown option '" + escaped_name(argument) + "'";
+      error = "unknown option '" + check::escaped_name(argument) + "'";
       return std::nullopt;
     }
   }
   if (!picture_given) {
     error = "-o PICTURE names the picture to write";
   } else if (!format_of(options.picture)) {
-    error =
-        "the picture's name '" + escaped_name(options.picture) + "' must end in .png, .svg or .pdf";
+    error = "the picture's name '" + check::escaped_name(options.picture) +
+            "' must end in .png, .svg or .pdf";
   } else if (options.paths.empty()) {
     error = "no FILE to draw";
   }
@@ -85,9 +85,9 @@ int plot_main(int argc, char** argv, platform::HostFileSystem& files,
     return 1;
   }
   PlotData& data = *input.data;
-  data.title = escaped_name(options->title);
+  data.title = check::escaped_name(options->title);
 
-  const std::string shown = escaped_name(options->picture);
+  const std::string shown = check::escaped_name(options->picture);
   const Picture picture = render(data, *format_of(options->picture));
   if (!picture.error.empty()) {
     report("mapmerge: " + shown + ": " + picture.error + "\n");

@@ -4,8 +4,8 @@
 
 #include "check/check_command.h"
 #include "check/file_check.h"
+#include "check/shown_name.h"
 #include "dialog/record_store.h"
-#include "plot/escaped_name.h"
 
 namespace plot {
 namespace {
@@ -16,7 +16,7 @@ static_assert(channel_count == dialog::channels_per_record);
 std::string picture_name(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  return escaped_name(base.empty() ? path : base);
+  return check::escaped_name(base.empty() ? path : base);
 }
 
 }  // namespace
@@ -29,10 +29,10 @@ PlotInput read_plot_files(const std::vector<std::string>& paths, platform::FileS
   std::int32_t position = 0;
   for (const std::string& path : paths) {
     ++position;
-    const std::string shown = escaped_name(path);
-    const check::FileResult result = list.check_next(shown, path, textio::NameForm::host_path);
+    const check::ListedFile listed = check::named_file(path);
+    const check::FileResult result = list.check_next(listed);
     if (result.message != 0) {
-      input.errors += check::error_lines(shown, result);
+      input.errors += check::error_lines(listed.shown_name, result);
       continue;
     }
     const bool has_records = result.record_count > 0;

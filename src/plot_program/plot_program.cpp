@@ -6,11 +6,13 @@
 
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
+#include "platform/resource_limits.h"
 #include "platform/standard_descriptors.h"
 #include "plot/plot_command.h"
 
 int main(int argc, char** argv) {
-  if (!platform::ensure_standard_descriptors()) return 1;
+  if (!platform::ensure_standard_descriptors(platform::ClosedOutput::refused)) return 1;
+  platform::meet_resource_limits_with_errors();
   if (argc < 2 || std::string_view(argv[1]) != "--plot") {
     std::fputs("mapmerge-plot: runs for mapmerge --plot; use that\n", stderr);
     return 2;

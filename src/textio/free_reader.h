@@ -46,7 +46,8 @@ InputPlace last_value_place();
 int current_item_number();
 
 // Where the last statement that ended stopped reading: just past its last
-// value, on the line of that value.
+// value, on the line of that value, or just past the slash that ended its
+// input.
 InputPlace last_statement_end();
 
 }  // namespace textio

@@ -388,7 +388,9 @@ void ReadStatement::read_text(std::span<char> field) {
 }
 
 void ReadStatement::end() {
-  places_.statement_end = place_of(position_);
+  // A slash that ended the statement's input is the statement's own: it
+  // stays where it was found, and the statement stopped just past it.
+  places_.statement_end = place_of(slash_seen_ ? position_ + 1 : position_);
 }
 
 }  // namespace textio

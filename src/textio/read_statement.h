@@ -43,7 +43,8 @@ class ReadStatement {
   void read_integers(std::span<std::int32_t> items);
   // The next value to a fixed-length text field, or none.
   void read_text(std::span<char> field);
-  // Notes where the statement stopped reading: just past its last value.
+  // Notes where the statement stopped reading: just past its last value,
+  // or past the slash that ended its input.
   void end();
 
   // The item being given a value, 1 for the statement's first.

@@ -209,7 +209,7 @@ void open_connection(Connection& c, const platform::Location& location, std::str
       break;
     case Use::reading_only:
       c.read_only = true;
-      opened = files().open(location, platform::Access::read_only, disposition);
+      opened = files().open(location, platform::Access::read_only_no_lock, disposition);
       break;
   }
   take_opened_file(c, std::move(opened));
@@ -263,6 +263,11 @@ std::optional<platform::FileIdentity> file_identity(int unit) {
   const Connection& c = slot(unit);
   if (!c.connected || c.device != Device::file) return std::nullopt;
   return c.file->identity();
+}
+
+bool connected_to_disk_file(int unit) {
+  const Connection& c = slot(unit);
+  return c.connected && c.device == Device::file && c.disk_file;
 }
 
 void disconnect_unit(int unit) {

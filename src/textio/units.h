@@ -41,7 +41,9 @@ class Status {
 // writing either way (so it shares as every connection does); a pipe or a
 // device that a unit only reads is opened for reading only, so that its end
 // is seen when its writer closes it. A unit connected for reading only opens
-// whatever it names for reading only: nothing can be written through it.
+// whatever it names for reading only and without a lock, and without
+// waiting in the open: nothing can be written through it, and it keeps no
+// other open out, whatever that one asks for.
 enum class Use { reading_and_writing, reading, reading_only };
 
 // The longest name a connect takes: of a name field only this many
@@ -74,6 +76,10 @@ void connect_unit(int unit, std::string_view name, Status status,
 // The identity of the file a unit is connected to; nullopt when it is
 // connected to none.
 std::optional<platform::FileIdentity> file_identity(int unit);
+
+// Whether a unit is connected to a disk file (a regular file): false for a
+// FIFO, a device, the window, or no connection.
+bool connected_to_disk_file(int unit);
 
 // Disconnects a unit, keeping its file. Nothing happens when it is not
 // connected.

@@ -136,22 +136,20 @@ TEST(Connect, NameOutsideAFieldIsNotTrimmed) {
   EXPECT_EQ(rt.message_number(), 29);
 }
 
-// Reading only takes nothing more than reading: other readers may still
-// open the file, a writer may not, and nothing is written through the unit.
-TEST(Connect, ReadingOnlyOpensForReadingOnly) {
+// Reading only takes nothing more than reading, not even a lock: other
+// readers and a writer may still open the file, and nothing is written
+// through the unit.
+TEST(Connect, ReadingOnlyOpensForReadingOnlyWithoutALock) {
   TestRuntime rt;
   rt.files.add_file("d:\\data\\map\\in.txt", "1\n");
   connect_unit(7, "d:\\data\\map\\in.txt", Status::text("old"), Use::reading_only, NameForm::name);
   EXPECT_TRUE(connection_for_io(7).read_only);
-  EXPECT_FALSE(rt.files
-                   .open("d:\\data\\map\\in.txt", platform::Access::read_only,
-                         platform::Disposition::open_existing)
-                   .error);
-  EXPECT_EQ(rt.files
-                .open("d:\\data\\map\\in.txt", platform::Access::read_write,
-                      platform::Disposition::open_existing)
-                .error.kind,
-            FileErrorKind::sharing_violation);
+  EXPECT_TRUE(connected_to_disk_file(7));
+  for (const platform::Access access :
+       {platform::Access::read_only, platform::Access::read_write}) {
+    EXPECT_FALSE(
+        rt.files.open("d:\\data\\map\\in.txt", access, platform::Disposition::open_existing).error);
+  }
   EXPECT_EQ(rt.run([] { write_line(7, "x"); }), 1);
   EXPECT_EQ(rt.message_number(), 47);
   EXPECT_EQ(rt.files.contents("d:\\data\\map\\in.txt"), "1\n");

@@ -100,8 +100,8 @@ class FaultingFiles final : public platform::FileSystem {
     }
     return result;
   }
-  platform::FolderListing list_folder(std::string_view name) override {
-    return host_.list_folder(name);
+  platform::FolderListing list_host_folder(std::string_view path) override {
+    return host_.list_host_folder(path);
   }
   platform::FileError append_to_host_path(std::string_view path,
                                           std::span<const std::string_view> pieces) override {
