@@ -113,8 +113,8 @@ TEST_F(PlotRun, APictureThatCannotBeWrittenIsAFailure) {
   const RunResult result = plot({"-o", "no/such/folder/merge.png", "one.txt"});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.errors,
-            "mapmerge: no/such/folder/merge.png: the picture cannot be written: No such file or "
-            "directory\n");
+            "mapmerge: no/such/folder/merge.png: the picture cannot be written: making the "
+            "temporary file: No such file or directory\n");
 }
 
 TEST_F(PlotRun, NamesOnStandardErrorAreEscaped) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "check/shown_name.h"
-#include "platform/replacing_file.h"
+#include "platform/output_file.h"
 #include "plot/plot_input.h"
 #include "plot/plot_picture.h"
 
@@ -16,14 +16,6 @@ std::string counted(std::int64_t count, std::string_view noun) {
 
 void report(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
-}
-
-// Writes the picture whole over PICTURE, or leaves PICTURE as it was.
-platform::FileError write_picture(const std::string& path, const std::string& bytes) {
-  platform::ReplacingFile file;
-  if (platform::FileError error = file.create(path)) return error;
-  if (platform::FileError error = file.write(bytes)) return error;
-  return file.commit();
 }
 
 }  // namespace
@@ -93,8 +85,13 @@ int plot_main(int argc, char** argv, platform::HostFileSystem& files,
     report("mapmerge: " + shown + ": " + picture.error + "\n");
     return 1;
   }
-  if (const platform::FileError failure = write_picture(options->picture, picture.bytes)) {
-    report("mapmerge: " + shown + ": the picture cannot be written: " + failure.text() + "\n");
+  // Written whole over PICTURE, or PICTURE stays as it was.
+  const platform::OutputResult written =
+      platform::write_whole_output(options->picture, picture.bytes, platform::Replacing::allowed,
+                                   "mapmerge: " + shown + ": interrupted, nothing written\n");
+  if (written.error) {
+    report("mapmerge: " + shown + ": the picture cannot be written: " +
+           std::string(platform::step_text(written.step)) + ": " + written.error.text() + "\n");
     return 1;
   }
   report("wrote " + shown + ": " + counted(static_cast<std::int64_t>(data.times.size()), "record") +
