@@ -91,8 +91,7 @@ TEST(e2eJapaneseMessages, UsageErrorsBoxWordsAndTheHintAfterNo) {
        "mapmerge: 予期しない引数 '--bogus'。使い方: mapmerge [-h | --help | -V | --version | "
        "--check [--kind=txt|stt] [ファイル...] | --merge -o 出力 [--force] "
        "[--format=merged|csv] ファイル... | --plot -o 画像 [--title=見出し] ファイル...]\n",
-       {"| エラー", "| [ OK ]", "Enter キーを押してください: ", "| 警告",
-        "はい/いいえ? [y/N]: n",
+       {"| エラー", "| [ OK ]", "Enter キーを押してください: ", "| 警告", "はい/いいえ? [y/N]: n",
         "ウィンドウを閉じるには Ctrl-D または Ctrl-C を押してください。"}},
   };
   for (const Case& c : cases) {
@@ -106,9 +105,8 @@ TEST(e2eJapaneseMessages, UsageErrorsBoxWordsAndTheHintAfterNo) {
     run.answers({"1", "1", "out", "nosuch"});
     const fs::path typed = run.root() / "typed.txt";
     ScriptedRun::write_file(typed, "\nn\n");
-    const RunResult dialog = run.run({.display_diagnostics = true,
-                                      .environment = {c.locale},
-                                      .standard_input = typed.string()});
+    const RunResult dialog = run.run(
+        {.display_diagnostics = true, .environment = {c.locale}, .standard_input = typed.string()});
     EXPECT_EQ(dialog.exit_status, 1) << c.locale;
     for (const std::string& line : c.window_lines) {
       EXPECT_TRUE(shows_line(dialog.window, line)) << c.locale << ": " << line << "\n"

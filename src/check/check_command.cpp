@@ -143,6 +143,14 @@ bool list_data_folder(platform::FileSystem& files, const DataFolder& folder, Kin
 
 }  // namespace
 
+std::string counted_records(std::int64_t count) {
+  return platform::tr_n("%s record", "%s records", count, {count});
+}
+
+std::string counted_files(std::int64_t count) {
+  return platform::tr_n("%s file", "%s files", count, {count});
+}
+
 std::string usage_error_line(std::string_view error, const char* synopsis) {
   return platform::tr("mapmerge: %s; usage: mapmerge %s\n", {error, platform::tr(synopsis)});
 }
@@ -193,10 +201,8 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
   const auto file_count = static_cast<std::int64_t>(listed.size());
   // TRANSLATORS: the last line of --check: "5 files, 2 would merge, 10
   // records in all", followed by one of the two messages after it.
-  std::string summary =
-      platform::tr("%s, %s would merge, %s in all",
-                   {platform::tr_n("%s file", "%s files", file_count, {file_count}), merging,
-                    platform::tr_n("%s record", "%s records", total, {total})});
+  std::string summary = platform::tr("%s, %s would merge, %s in all",
+                                     {counted_files(file_count), merging, counted_records(total)});
   summary += total > capacity ? platform::tr(": more than the %s of one merge\n", {capacity})
                               : platform::tr(" (at most %s in one merge)\n", {capacity});
   if (!report.put(summary)) return not_written;

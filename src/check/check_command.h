@@ -6,6 +6,7 @@
 // (shown_name.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,6 +69,11 @@ void report_file(const std::string& shown_name, int position, const FileResult& 
 // The check's part of the program's usage line, untranslated.
 inline constexpr const char* check_synopsis =
     platform::tr_noop("--check [--kind=txt|stt] [FILE...]");
+
+// "1 record", "300 records"; "1 file", "3 files": counts as the reports of
+// the commands show them.
+std::string counted_records(std::int64_t count);
+std::string counted_files(std::int64_t count);
 
 // The line of a wrong command line of a command (check, merge, plot): what is
 // wrong, then the command's usage (its synopsis, translated here).

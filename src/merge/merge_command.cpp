@@ -143,9 +143,7 @@ int merge_main(int argc, char** argv, platform::HostFileSystem& files,
     // TRANSLATORS: "wrote all.txt: 300 records from 3 files".
     to_standard_error(platform::tr(
         "wrote %s: %s from %s\n",
-        {shown,
-         platform::tr_n("%s record", "%s records", merged.record_count, {merged.record_count}),
-         platform::tr_n("%s file", "%s files", file_count, {file_count})}));
+        {shown, check::counted_records(merged.record_count), check::counted_files(file_count)}));
     return 0;
   } catch (const std::bad_alloc&) {
     return not_written(*options, "insufficient virtual memory (41)");

@@ -90,8 +90,8 @@ std::string fill_message(std::string_view pattern, std::initializer_list<Message
     if (pattern.starts_with('s')) {
       index = next++;
       length = 1;
-    } else if (pattern.size() >= 3 && pattern[0] >= '1' && pattern[0] <= '9' &&
-               pattern[1] == '$' && pattern[2] == 's') {
+    } else if (pattern.size() >= 3 && pattern[0] >= '1' && pattern[0] <= '9' && pattern[1] == '$' &&
+               pattern[2] == 's') {
       index = static_cast<std::size_t>(pattern[0] - '1');
       length = 3;
     }

@@ -30,15 +30,18 @@ namespace platform {
 // catalog the messages stay English.
 void start_messages(const Environment& env, std::string_view installed_folder);
 
+// A number that a message shows in decimal (not a character or a truth).
+template <typename T>
+concept MessageNumber = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char>;
+
 // A value put into a message: text as it is, a number in decimal. Made
 // implicitly, so that a call lists its values as they are.
 class MessageValue {
  public:
   MessageValue(std::string_view text) : text_(text) {}
-  MessageValue(const char* text) : text_(text) {}     
+  MessageValue(const char* text) : text_(text) {}
   MessageValue(const std::string& text) : text_(text) {}
-  template <std::integral Number>
-    requires(!std::same_as<Number, bool> && !std::same_as<Number, char>)
+  template <MessageNumber Number>
   MessageValue(Number number) : text_(std::to_string(number)) {}
   const std::string& text() const { return text_; }
 

@@ -102,8 +102,7 @@ int plot_main(int argc, char** argv, platform::HostFileSystem& files,
   // TRANSLATORS: "wrote demo.png: 300 records, 3 files, 0 flat channels".
   report(platform::tr(
       "wrote %s: %s, %s, %s\n",
-      {shown, platform::tr_n("%s record", "%s records", records, {records}),
-       platform::tr_n("%s file", "%s files", file_count, {file_count}),
+      {shown, check::counted_records(records), check::counted_files(file_count),
        platform::tr_n("%s flat channel", "%s flat channels", flat_channels, {flat_channels})}));
   return 0;
 }
