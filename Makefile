@@ -22,7 +22,8 @@ SETUP_CHECKS := \
   pkgconf:/usr/bin/pkg-config \
   libcairo2-dev:/usr/include/cairo/cairo.h \
   libpng-dev:/usr/include/png.h \
-  fonts-ipafont-gothic:/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf
+  fonts-ipafont-gothic:/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
+  gettext:/usr/bin/msgfmt
 
 # What the tests and the benchmarks need besides: `make test` and `make bench`
 # install these.

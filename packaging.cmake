@@ -1,13 +1,18 @@
 # Installing and packaging: `make install` / `make uninstall` / `make deb`
 # drive these rules. The layout follows the usual Linux places below the
-# prefix: the program in bin, its helper for --plot in libexec/mapmerge, the
-# manual pages in English and Japanese, the desktop entry with its icon, the
-# shell's completion, and the licence with the documentation. The package
+# prefix: the program in bin, its helper for --plot in libexec/mapmerge, its
+# message catalogs in share/locale, the manual pages in English and
+# Japanese, the desktop entry with its icon, the shell's completion, and the
+# licence with the documentation. The package
 # reshapes this as Debian wants it (see packaging/deb_files.cmake).
 include(GNUInstallDirs)
 
 install(TARGETS mapmerge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS mapmerge-plot RUNTIME DESTINATION ${MAPMERGE_HELPER_DIR})
+foreach(language ${MAPMERGE_LANGUAGES})
+  install(FILES ${CMAKE_BINARY_DIR}/locale/${language}/LC_MESSAGES/mapmerge.mo
+          DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES)
+endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/doc/mapmerge.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/doc/mapmerge.ja.1

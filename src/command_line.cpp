@@ -10,6 +10,7 @@
 #include "dialog/full_name.h"
 #include "merge/merge_command.h"
 #include "platform/helper_program.h"
+#include "platform/messages.h"
 #include "platform/terminal_charset.h"
 #include "plot/plot_command.h"
 
@@ -44,7 +45,7 @@ constexpr std::string_view kVersion =
 int print(std::string_view text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (written && std::fflush(stdout) == 0) return 0;
-  std::fprintf(stderr, "mapmerge: write error: %s\n", std::strerror(errno));
+  std::fputs(platform::tr("mapmerge: write error: %s\n", {std::strerror(errno)}).c_str(), stderr);
   return 1;
 }
 
@@ -74,7 +75,7 @@ Request parse_command_line(int argc, char** argv) {
 
 int print_help(const platform::Environment& env, const std::string& drive_d_folder) {
   const platform::TerminalCharset terminal(platform::locale_terminal_charset(env));
-  return print(terminal.from_utf8(help_text(platform::ansi_code_page(env), drive_d_folder)));
+  return print(terminal.from_utf8(help_text(drive_d_folder)));
 }
 
 int print_version() {
@@ -82,15 +83,12 @@ int print_version() {
 }
 
 int usage_error(std::string_view argument) {
-  const std::string_view check = check::check_synopsis;
-  const std::string_view merge = merge::merge_synopsis;
-  const std::string_view plot = plot::plot_synopsis;
-  std::fprintf(stderr,
-               "mapmerge: unexpected argument '%.*s'; usage: mapmerge [-h | --help | -V | "
-               "--version | %.*s | %.*s | %.*s]\n",
-               static_cast<int>(argument.size()), argument.data(), static_cast<int>(check.size()),
-               check.data(), static_cast<int>(merge.size()), merge.data(),
-               static_cast<int>(plot.size()), plot.data());
+  const std::string usage = platform::tr(
+      "mapmerge: unexpected argument '%s'; usage: mapmerge [-h | --help | -V | --version | %s | "
+      "%s | %s]\n",
+      {argument, platform::tr(check::check_synopsis), platform::tr(merge::merge_synopsis),
+       platform::tr(plot::plot_synopsis)});
+  std::fputs(usage.c_str(), stderr);
   return 2;
 }
 
@@ -98,8 +96,12 @@ int run_plot_helper(char** argv) {
   std::string tried;
   const platform::FileError error =
       platform::run_helper_in_place(MAPMERGE_HELPER_FOLDER, MAPMERGE_PLOT_HELPER, argv, tried);
-  std::fprintf(stderr, "mapmerge: --plot: the program that draws, %s, cannot be started: %s\n",
-               tried.c_str(), error.text().c_str());
+  // TRANSLATORS: the first %s is the path of the program tried, the second
+  // the system's reason.
+  std::fputs(platform::tr("mapmerge: --plot: the program that draws, %s, cannot be started: %s\n",
+                          {tried, error.text()})
+                 .c_str(),
+             stderr);
   return 1;
 }
 

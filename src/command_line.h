@@ -43,9 +43,8 @@ int run_plot_helper(char** argv);
 int run_check(int argc, char** argv, platform::HostFileSystem& files,
               const platform::Environment& env);
 
-// The help in the language of the locale (Japanese when the ANSI code page
-// is 932, as for the end-of-run prompt), as UTF-8 text; `drive_d_folder` is
-// the host folder of drive d:.
-std::string help_text(int code_page, const std::string& drive_d_folder);
+// The help in the language of the program's messages (platform/messages.h),
+// as UTF-8 text; `drive_d_folder` is the host folder of drive d:.
+std::string help_text(const std::string& drive_d_folder);
 
 }  // namespace cli

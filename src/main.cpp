@@ -12,6 +12,7 @@
 #include "platform/default_drive.h"
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
+#include "platform/messages.h"
 #include "platform/one_heap.h"
 #include "platform/resource_limits.h"
 #include "platform/standard_descriptors.h"
@@ -43,8 +44,9 @@ std::string base_name(const char* argv0) {
 }
 
 // A thread the program needs and cannot have: one line, and status 1.
-int thread_not_started(const char* thread, const platform::ThreadStart& start) {
-  std::fprintf(stderr, "mapmerge: cannot start the %s thread: %s\n", thread, start.failure);
+// `line` is the line's message, with the reason for its value.
+int thread_not_started(const char* line, const platform::ThreadStart& start) {
+  std::fputs(platform::tr(line, {start.failure}).c_str(), stderr);
   return 1;
 }
 
@@ -66,7 +68,9 @@ int run_check_on_thread(int argc, char** argv, platform::HostFileSystem& files,
         c.status = cli::run_check(c.argc, c.argv, c.files, c.environment);
       },
       &call);
-  return started ? call.status : thread_not_started("check", started);
+  return started ? call.status
+                 : thread_not_started(
+                       platform::tr_noop("mapmerge: cannot start the check thread: %s\n"), started);
 }
 
 }  // namespace
@@ -82,6 +86,7 @@ int main(int argc, char** argv) {
   if (!platform::ensure_standard_descriptors(closed_output)) return 1;
   platform::meet_resource_limits_with_errors();
   static platform::HostEnvironment environment;
+  platform::start_messages(environment, MAPMERGE_LOCALE_FOLDER);
   static platform::HostFileSystem files(environment);
 
   switch (request.action) {
@@ -115,7 +120,8 @@ int main(int argc, char** argv) {
   if (const platform::ThreadStart started =
           platform::start_dialog_thread(run_dialog_thread, textio::end_run_after_fault);
       !started) {
-    return thread_not_started("dialog", started);
+    return thread_not_started(platform::tr_noop("mapmerge: cannot start the dialog thread: %s\n"),
+                              started);
   }
   platform::run_window_thread(window);
 }

@@ -162,14 +162,17 @@ TEST(e2eProcessorExceptions, FaultDuringTheWalkEndsTheTracebackAndTheDiagnosticS
 // allocator on a damaged heap comes: a handler that made the diagnostic
 // itself would wait for that lock for good. The run ends like any other
 // fault, in each way the diagnostic is shown and the run is ended: the
-// box, the long form of the traceback, the Japanese prompt, and closing the
-// window by a signal while the prompt waits.
+// box, the long form of the traceback, the Japanese prompt and box words
+// (looked up at start, before the fault), and closing the window by a
+// signal while the prompt waits.
 struct HeapLockCase {
   const char* name;
   bool display = false;
   std::vector<std::string> environment;
   bool interrupt_at_the_prompt = false;
   const char* prompt = "Yes or No? [y/N]: ";  // the end-of-run box's answer line
+  // The lines of the diagnostic's box, when it is shown, besides its text.
+  std::vector<std::string> box_lines = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const HeapLockCase& c) {
@@ -218,6 +221,9 @@ TEST_P(e2eFaultHoldingTheHeapLock, EndsTheRunWithItsDiagnosticAndPrompt) {
               std::string::npos)
         << result.window;
   }
+  for (const std::string& line : c.box_lines) {
+    EXPECT_NE(result.window.find("\n" + line + "\n"), std::string::npos) << line;
+  }
   EXPECT_TRUE(same_bytes(run.read_data_file("fault.txt"), kept_merged_file()));
 }
 
@@ -229,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"TIXO_ENABLE_VERBOSE_STACK_TRACE=1",
                                     "TIXO_FULL_SRC_FILE_SPEC=1", "LANG=ja_JP.UTF-8"},
                                    false,
-                                   "はい/いいえ? [y/N]: (入力の終わり: いいえ)"},
+                                   "はい/いいえ? [y/N]: (入力の終わり: いいえ)",
+                                   {"| エラー", "Enter キーを押してください: (入力の終わり)"}},
                       HeapLockCase{"closed_by_a_signal_at_the_prompt", false, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

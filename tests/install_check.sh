@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks what arrived: the
-# program runs, both manual pages render without a warning, the desktop entry
-# is valid and its icon there, the shell's completion is where bash-completion
-# looks, the licence is there; then uninstalls and checks nothing is left.
+# program runs and finds its helper and its message catalog, both manual
+# pages render without a warning, the desktop entry is valid and its icon
+# there, the shell's completion is where bash-completion looks, the licence
+# is there; then uninstalls and checks nothing is left.
 # Usage: install_check.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -16,7 +17,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in bin/mapmerge libexec/mapmerge/mapmerge-plot share/man/man1/mapmerge.1 \
+for file in bin/mapmerge libexec/mapmerge/mapmerge-plot share/locale/ja/LC_MESSAGES/mapmerge.mo \
+  share/man/man1/mapmerge.1 \
   share/man/ja/man1/mapmerge.1 share/applications/mapmerge.desktop \
   share/icons/hicolor/scalable/apps/mapmerge.svg share/bash-completion/completions/mapmerge \
   share/doc/mapmerge/LICENSE; do
@@ -34,9 +36,14 @@ grep -q '^License MIT' <<<"$version" || fail "no licence line"
   for c in $(seq 64); do printf '%d ' "$c"; done
   printf '\r\n'
 } >"$dest/one.txt"
-plotted=$("$root/bin/mapmerge" --plot -o "$dest/one.png" "$dest/one.txt" 2>&1) ||
+# The installed program and its helper find their message catalog: a
+# Japanese locale's name (installed here or not) gives Japanese messages.
+plotted=$(LANG=ja_JP.UTF-8 "$root/bin/mapmerge" --plot -o "$dest/one.png" "$dest/one.txt" 2>&1) ||
   fail "--plot: $plotted"
+grep -q "^$dest/one.png: 書きました (" <<<"$plotted" || fail "--plot is not Japanese: $plotted"
 rm -f "$dest/one.txt" "$dest/one.png"
+usage=$(LANG=ja_JP.UTF-8 "$root/bin/mapmerge" --bogus 2>&1) || true
+grep -q "^mapmerge: 予期しない引数 '--bogus'。" <<<"$usage" || fail "not Japanese: $usage"
 
 # Rendering, every warning on; any output on standard error is a failure.
 check_render() {

@@ -30,24 +30,25 @@ std::optional<Options> parse(std::span<const std::string_view> arguments, std::s
     } else if (!options_end && argument.starts_with("--kind=")) {
       const std::string_view kind = argument.substr(7);
       if (kind != "txt" && kind != "stt") {
-        error = "--kind takes txt or stt, not '" + escaped_name(kind) + "'";
+        error = platform::tr("--kind takes txt or stt, not '%s'", {escaped_name(kind)});
         return std::nullopt;
       }
       if (kind_given) {
-        error = "--kind is given twice";
+        error = platform::tr("--kind is given twice");
         return std::nullopt;
       }
       options.kind = kind == "txt" ? Kind::txt : Kind::stt;
       kind_given = true;
     } else if (!options_end && argument.starts_with("-") && argument != "-") {
-      error = "unknown option '" + escaped_name(argument) + "'";
+      error = platform::tr("unknown option '%s'", {escaped_name(argument)});
       return std::nullopt;
     } else {
       options.paths.emplace_back(argument);
     }
   }
   if (kind_given && !options.paths.empty()) {
-    error = "--kind chooses files of the data folder; FILE arguments name the files themselves";
+    error = platform::tr(
+        "--kind chooses files of the data folder; FILE arguments name the files themselves");
     return std::nullopt;
   }
   return options;
@@ -64,11 +65,6 @@ bool wanted(std::string_view name, Kind kind) {
          (kind != Kind::txt && has_extension(name, ".stt"));
 }
 
-// "1 record", "2 records", "0 records".
-std::string counted(std::int64_t count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
 std::string place_prefix(const std::string& shown_name,
                          const std::optional<textio::InputPlace>& place) {
   if (!place) return shown_name + ": ";
@@ -78,7 +74,7 @@ std::string place_prefix(const std::string& shown_name,
 
 std::string finding_lines(const std::string& shown_name, const Finding& finding) {
   std::string lines = place_prefix(shown_name, finding.place);
-  lines += finding.error ? "error: " : "warning: ";
+  lines += finding.error ? platform::tr("error: ") : platform::tr("warning: ");
   lines += finding.text + "\n";
   if (!finding.where.empty()) lines += "    " + finding.where + "\n";
   return lines;
@@ -91,12 +87,16 @@ void report_file(const std::string& shown_name, int position, const FileResult& 
   if (result.message == 0) {
     out += shown_name + ": ";
     if (result.record_count <= 0) {
-      out += "no records (count " + std::to_string(result.record_count) + ")\n";
+      out += platform::tr("no records (count %s)\n", {result.record_count});
     } else {
-      out += counted(result.record_count, "record") + ", time " +
-             std::to_string(result.first_time) + " to " + std::to_string(result.last_time) +
-             "; as file " + std::to_string(position) + " the merge starts it at " +
-             std::to_string(result.first_merged_time) + "\n";
+      // TRANSLATORS: a file that merges: its record count, its first and
+      // last time values, its place in the list and the first time value
+      // that the merge gives it there.
+      out += platform::tr_n("%s record, time %s to %s; as file %s the merge starts it at %s\n",
+                            "%s records, time %s to %s; as file %s the merge starts it at %s\n",
+                            result.record_count,
+                            {result.record_count, result.first_time, result.last_time, position,
+                             result.first_merged_time});
     }
   }
   for (const Finding& finding : result.findings) out += finding_lines(shown_name, finding);
@@ -115,17 +115,18 @@ std::string file_lines(const std::string& shown_name, int position, const FileRe
 // with a report line in `lines`, when the folder cannot be listed.
 bool list_data_folder(platform::FileSystem& files, const DataFolder& folder, Kind kind,
                       std::vector<ListedFile>& listed, std::string& lines) {
-  lines += "checking the data folder " + escaped_name(folder.name);
-  if (folder.host_path) lines += " (" + escaped_name(*folder.host_path) + ")";
-  lines += "\n";
+  lines += folder.host_path
+               ? platform::tr("checking the data folder %s (%s)\n",
+                              {escaped_name(folder.name), escaped_name(*folder.host_path)})
+               : platform::tr("checking the data folder %s\n", {escaped_name(folder.name)});
   platform::FolderListing listing =
       folder.host_path
           ? files.list_host_folder(*folder.host_path)
           : platform::FolderListing{
                 {}, platform::FileError::made_up(platform::FileErrorKind::invalid_drive)};
   if (listing.error) {
-    lines += escaped_name(folder.host_path.value_or(folder.name)) +
-             ": error: the folder cannot be read: " + listing.error.text() + "\n";
+    lines += escaped_name(folder.host_path.value_or(folder.name)) + ": " + platform::tr("error: ") +
+             platform::tr("the folder cannot be read: %s\n", {listing.error.text()});
     return false;
   }
   std::sort(listing.entries.begin(), listing.entries.end(),
@@ -141,6 +142,18 @@ bool list_data_folder(platform::FileSystem& files, const DataFolder& folder, Kin
 }
 
 }  // namespace
+
+std::string counted_records(std::int64_t count) {
+  return platform::tr_n("%s record", "%s records", count, {count});
+}
+
+std::string counted_files(std::int64_t count) {
+  return platform::tr_n("%s file", "%s files", count, {count});
+}
+
+std::string usage_error_line(std::string_view error, const char* synopsis) {
+  return platform::tr("mapmerge: %s; usage: mapmerge %s\n", {error, platform::tr(synopsis)});
+}
 
 ListedFile named_file(const std::string& argument) {
   if (argument == "-") return {"-", std::string(platform::standard_input_path), {}, true};
@@ -161,9 +174,7 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
                                 const DataFolder& data_folder, ReportSink& report) {
   std::string error;
   const std::optional<Options> options = parse(arguments, error);
-  if (!options) {
-    return {2, "mapmerge: " + error + "; usage: mapmerge " + std::string(check_synopsis) + "\n"};
-  }
+  if (!options) return {2, usage_error_line(error, check_synopsis)};
   const CommandResult not_written{1, {}};
 
   std::vector<ListedFile> listed;
@@ -187,11 +198,13 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
 
   const std::int64_t total = list.total_records();
   const std::int64_t capacity = dialog::merged_capacity;
-  std::string summary = counted(static_cast<std::int64_t>(listed.size()), "file") + ", " +
-                        std::to_string(merging) + " would merge, " + counted(total, "record") +
-                        " in all";
-  summary += total > capacity ? ": more than the " + std::to_string(capacity) + " of one merge\n"
-                              : " (at most " + std::to_string(capacity) + " in one merge)\n";
+  const auto file_count = static_cast<std::int64_t>(listed.size());
+  // TRANSLATORS: the last line of --check: "5 files, 2 would merge, 10
+  // records in all", followed by one of the two messages after it.
+  std::string summary = platform::tr("%s, %s would merge, %s in all",
+                                     {counted_files(file_count), merging, counted_records(total)});
+  summary += total > capacity ? platform::tr(": more than the %s of one merge\n", {capacity})
+                              : platform::tr(" (at most %s in one merge)\n", {capacity});
   if (!report.put(summary)) return not_written;
   return {merging == static_cast<int>(listed.size()) ? 0 : 1, {}};
 }

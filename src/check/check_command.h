@@ -6,6 +6,7 @@
 // (shown_name.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include "check/file_check.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/messages.h"
 
 namespace check {
 
@@ -64,7 +66,17 @@ std::string error_lines(const std::string& shown_name, const FileResult& result)
 void report_file(const std::string& shown_name, int position, const FileResult& result,
                  std::string& out);
 
-// The check's part of the program's usage line.
-inline constexpr std::string_view check_synopsis = "--check [--kind=txt|stt] [FILE...]";
+// The check's part of the program's usage line, untranslated.
+inline constexpr const char* check_synopsis =
+    platform::tr_noop("--check [--kind=txt|stt] [FILE...]");
+
+// "1 record", "300 records"; "1 file", "3 files": counts as the reports of
+// the commands show them.
+std::string counted_records(std::int64_t count);
+std::string counted_files(std::int64_t count);
+
+// The line of a wrong command line of a command (check, merge, plot): what is
+// wrong, then the command's usage (its synopsis, translated here).
+std::string usage_error_line(std::string_view error, const char* synopsis);
 
 }  // namespace check

@@ -8,6 +8,7 @@
 
 #include "datafiles/measurement_file.h"
 #include "dialog/record_store.h"
+#include "platform/messages.h"
 #include "platform/resource_limits.h"
 #include "textio/message_catalog.h"
 #include "textio/record_input.h"
@@ -44,11 +45,12 @@ Finding warning(InputPlace place, std::string text) {
   return Finding{false, place, std::move(text), {}};
 }
 
-// "; 1 later record likewise", "; 2 later lines likewise"; nothing for 0.
-std::string later_ones(int count, std::string_view noun) {
+// What a warning adds for the later records of a file that it holds for as
+// well: "; 1 later record likewise"; nothing for 0.
+std::string later_records(int count) {
   if (count == 0) return {};
-  return "; " + std::to_string(count) + " later " + std::string(noun) + (count == 1 ? "" : "s") +
-         " likewise";
+  return platform::tr_n("; %s later record likewise", "; %s later records likewise", count,
+                        {count});
 }
 
 // The column (from 1) of the first byte of a line from `from` on that is
@@ -119,12 +121,12 @@ class FileReading {
     std::int32_t& count = result_.record_count;
     datafiles::read_record_count(count);
     count_place_ = textio::last_value_place();
-    if (count > 0) note_text_left_on_line("the count");
+    if (count > 0) note_text_left_on_line(platform::tr("the count"));
     if (count <= 0) {
-      result_.findings.push_back(
-          warning(count_place_, "count " + std::to_string(count) +
-                                    ": the file adds no records, yet takes a place on the time "
-                                    "axis"));
+      result_.findings.push_back(warning(
+          count_place_,
+          platform::tr("count %s: the file adds no records, yet takes a place on the time axis",
+                       {count})));
     }
     std::size_t order_warning = 0;  // index of the first time-order warning, 0 when none
     int more_out_of_order = 0;
@@ -132,35 +134,39 @@ class FileReading {
       stage_ = {Stage::Part::time, r, 0};
       datafiles::read_time_value(dialog::file_time(r));
       time_places_.push_back(textio::last_value_place());
-      note_text_left_on_line("record " + std::to_string(r) + "'s time value");
+      note_text_left_on_line(platform::tr("record %s's time value", {r}));
       if (r > 1 && dialog::file_time(r) <= dialog::file_time(r - 1)) {
         if (order_warning != 0) {
           ++more_out_of_order;
         } else {
           order_warning = result_.findings.size() + 1;
-          result_.findings.push_back(
-              warning(time_places_.back(), "time value " + std::to_string(dialog::file_time(r)) +
-                                               " of record " + std::to_string(r) +
-                                               " is not greater than the one before (" +
-                                               std::to_string(dialog::file_time(r - 1)) + ")"));
+          result_.findings.push_back(warning(
+              time_places_.back(),
+              platform::tr("time value %s of record %s is not greater than the one before (%s)",
+                           {dialog::file_time(r), r, dialog::file_time(r - 1)})));
         }
       }
       stage_ = {Stage::Part::channel, r, 1};
       datafiles::read_channel_values(dialog::file_channels(r));
       // After the last record, note_values_left_over looks further.
-      if (r < count) note_text_left_on_line("record " + std::to_string(r) + "'s channel values");
+      if (r < count) {
+        note_text_left_on_line(platform::tr("record %s's channel values", {r}));
+      }
     }
     if (more_out_of_order > 0) {
-      result_.findings[order_warning - 1].text += later_ones(more_out_of_order, "record");
+      result_.findings[order_warning - 1].text += later_records(more_out_of_order);
     }
     if (more_left_on_lines_ > 0) {
-      result_.findings[left_on_line_warning_ - 1].text += later_ones(more_left_on_lines_, "line");
+      result_.findings[left_on_line_warning_ - 1].text +=
+          platform::tr_n("; %s later line likewise", "; %s later lines likewise",
+                         more_left_on_lines_, {more_left_on_lines_});
     }
   }
 
   // Text on the line of a statement after its last value: the next
   // statement begins on a new line, so a merge never reads it. The first
   // such line of a file is a warning, the later ones are counted in it.
+  // `after` names the value read last ("the count").
   void note_text_left_on_line(const std::string& after) {
     const std::optional<std::size_t> column = column_of_text(
         textio::current_record(measurement_unit), textio::last_statement_end().column - 1);
@@ -170,9 +176,11 @@ class FileReading {
       return;
     }
     left_on_line_warning_ = result_.findings.size() + 1;
-    result_.findings.push_back(
-        warning({textio::current_line_number(measurement_unit), *column},
-                "text after " + after + " is never read: the next read begins on a new line"));
+    // TRANSLATORS: %s is "the count", "record 3's time value" or "record
+    // 3's channel values".
+    result_.findings.push_back(warning(
+        {textio::current_line_number(measurement_unit), *column},
+        platform::tr("text after %s is never read: the next read begins on a new line", {after})));
   }
 
   // Anything but blanks and commas after the last value read: the rest of
@@ -186,9 +194,8 @@ class FileReading {
         const std::int32_t count = result_.record_count;
         result_.findings.push_back(warning(
             {textio::current_line_number(measurement_unit), *column},
-            count > 0
-                ? "values after the last record (" + std::to_string(count) + ") are never read"
-                : "values after the count are never read"));
+            count > 0 ? platform::tr("values after the last record (%s) are never read", {count})
+                      : platform::tr("values after the count are never read")));
         return;
       }
       if (textio::next_record(measurement_unit)) return;
@@ -198,28 +205,28 @@ class FileReading {
 
   void note_failure(textio::MessageCode code) {
     Finding error{true, textio::last_value_place(), message_text(code), {}};
-    const std::string record = "record " + std::to_string(stage_.record);
+    const std::int32_t record = stage_.record;
     switch (stage_.part) {
       case Stage::Part::open:
       case Stage::Part::close:
         error.place.reset();
         break;
       case Stage::Part::count:
-        error.where = "at the count";
+        error.where = platform::tr("at the count");
         break;
       case Stage::Part::time:
         if (code == textio::msg::array_bounds) {
           error.place = count_place_;
-          error.where = "at the count, " + std::to_string(result_.record_count) + ": " + record +
-                        " is more than the " + std::to_string(dialog::file_capacity) +
-                        " records a file may hold";
+          error.where = platform::tr(
+              "at the count, %s: record %s is more than the %s records a file may hold",
+              {result_.record_count, record, dialog::file_capacity});
         } else {
-          error.where = "at " + record + "'s time value";
+          error.where = platform::tr("at record %s's time value", {record});
         }
         break;
       case Stage::Part::channel:
         stage_.channel = std::max(textio::current_item_number(), 1);
-        error.where = "at " + record + "'s channel " + std::to_string(stage_.channel);
+        error.where = platform::tr("at record %s's channel %s", {record, stage_.channel});
         break;
     }
     result_.message = code.number();
@@ -248,10 +255,11 @@ class FileReading {
 // for ever, and no merge of it would be a merge of a measurement file.
 void note_not_disk_file(FileResult& result) {
   result.message = textio::msg::open_failure.number();
-  result.findings.push_back({true,
-                             std::nullopt,
-                             "not a regular file (a FIFO, a device or a socket): it is not read",
-                             {}});
+  result.findings.push_back(
+      {true,
+       std::nullopt,
+       platform::tr("not a regular file (a FIFO, a device or a socket): it is not read"),
+       {}});
 }
 
 // The time values of a file that the merge's shift, as file `position`,
@@ -273,12 +281,12 @@ void note_wrapping_times(int position, std::int32_t count, const FileReading& re
   }
   if (first == 0) return;
   const std::int32_t time = dialog::file_time(first);
-  result.findings.push_back(warning(
-      reading.time_place(first),
-      "time value " + std::to_string(time) + " of record " + std::to_string(first) +
-          " goes past 2147483647 when the merge shifts it as file " + std::to_string(position) +
-          ", and wraps round to " + std::to_string(dialog::shifted_time(position, time)) +
-          later_ones(later, "record")));
+  result.findings.push_back(
+      warning(reading.time_place(first),
+              platform::tr("time value %s of record %s goes past 2147483647 when the merge "
+                           "shifts it as file %s, and wraps round to %s",
+                           {time, first, position, dialog::shifted_time(position, time)}) +
+                  later_records(later)));
 }
 
 }  // namespace
@@ -316,7 +324,8 @@ FileResult ListCheck::check_next(const ListedFile& file) {
           textio::file_identity(measurement_unit)) {
     for (const Seen& earlier : seen_) {
       if (earlier.identity == *identity) {
-        result.findings.push_back(warning({1, 1}, "the same file as " + earlier.shown_name));
+        result.findings.push_back(
+            warning({1, 1}, platform::tr("the same file as %s", {earlier.shown_name})));
         break;
       }
     }
@@ -339,11 +348,10 @@ FileResult ListCheck::check_next(const ListedFile& file) {
       merge_full_ = true;
       const std::int32_t r = merged_count_ - before;
       result.message = failure.code.number();
-      result.findings.push_back({true, reading.time_place(r), message_text(failure.code),
-                                 "at record " + std::to_string(r) + ": it would be record " +
-                                     std::to_string(merged_count_) +
-                                     " of the merge, which holds at most " +
-                                     std::to_string(dialog::merged_capacity)});
+      result.findings.push_back(
+          {true, reading.time_place(r), message_text(failure.code),
+           platform::tr("at record %s: it would be record %s of the merge, which holds at most %s",
+                        {r, merged_count_, dialog::merged_capacity})});
       return result;
     }
   }

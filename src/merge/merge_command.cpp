@@ -6,6 +6,7 @@
 #include "check/check_command.h"
 #include "check/file_check.h"
 #include "check/shown_name.h"
+#include "platform/messages.h"
 #include "platform/output_file.h"
 
 namespace merge {
@@ -18,19 +19,19 @@ void to_standard_error(std::string_view text) {
   std::fflush(stderr);
 }
 
-// "1 file", "2 files".
-std::string counted(std::int64_t count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+std::string shown_output(const Options& options) {
+  return options.output == standard_stream ? platform::tr("standard output")
+                                           : check::escaped_name(options.output);
 }
 
-std::string shown_output(const Options& options) {
-  return options.output == standard_stream ? std::string("standard output")
-                                           : check::escaped_name(options.output);
+// The line of a run that wrote nothing.
+std::string not_written_line(const Options& options, std::string_view why) {
+  return platform::tr("did not write %s: %s\n", {shown_output(options), why});
 }
 
 // The last line of a run that wrote nothing.
 int not_written(const Options& options, std::string_view why) {
-  to_standard_error("did not write " + shown_output(options) + ": " + std::string(why) + "\n");
+  to_standard_error(not_written_line(options, why));
   return 1;
 }
 
@@ -49,11 +50,11 @@ std::optional<Options> parse_options(std::span<const std::string_view> arguments
       options_end = true;
     } else if (argument == "-o") {
       if (output_given) {
-        error = "-o is given twice";
+        error = platform::tr("-o is given twice");
         return std::nullopt;
       }
       if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
-        error = "-o takes the output's name";
+        error = platform::tr("-o takes the output's name");
         return std::nullopt;
       }
       options.output = arguments[++i];
@@ -63,21 +64,21 @@ std::optional<Options> parse_options(std::span<const std::string_view> arguments
     } else if (argument.starts_with("--format=")) {
       const std::string_view format = argument.substr(9);
       if (format != "merged" && format != "csv") {
-        error = "--format takes merged or csv, not '" + std::string(format) + "'";
+        error = platform::tr("--format takes merged or csv, not '%s'", {format});
         return std::nullopt;
       }
       options.format = format == "csv" ? Format::csv : Format::merged;
     } else {
-      error = "unknown option '" + std::string(argument) + "'";
+      error = platform::tr("unknown option '%s'", {argument});
       return std::nullopt;
     }
   }
   if (!output_given) {
-    error = "-o OUTPUT is missing";
+    error = platform::tr("-o OUTPUT is missing");
     return std::nullopt;
   }
   if (options.files.empty()) {
-    error = "no FILE to merge";
+    error = platform::tr("no FILE to merge");
     return std::nullopt;
   }
   return options;
@@ -111,20 +112,22 @@ int merge_main(int argc, char** argv, platform::HostFileSystem& files,
   std::string error;
   const std::optional<Options> options = parse_options(arguments, error);
   if (!options) {
-    to_standard_error("mapmerge: " + error + "; usage: mapmerge " + std::string(merge_synopsis) +
-                      "\n");
+    to_standard_error(check::usage_error_line(error, merge_synopsis));
     return 2;
   }
   const bool to_standard_output = options->output == standard_stream;
   const auto file_count = static_cast<std::int64_t>(options->files.size());
   if (!to_standard_output && !options->force && platform::disk_file_exists(options->output)) {
-    return not_written(*options, "it exists (--force replaces it)");
+    return not_written(*options, platform::tr("it exists (--force replaces it)"));
   }
   try {
     const Merged merged = merge_files(*options, files, environment, to_standard_error);
     if (merged.files_not_merging > 0) {
-      return not_written(*options, std::to_string(merged.files_not_merging) + " of " +
-                                       counted(file_count, "file") + " would not merge");
+      // TRANSLATORS: "1 of 3 files would not merge"; the count that
+      // chooses the form is the second.
+      return not_written(*options, platform::tr_n("%s of %s file would not merge",
+                                                  "%s of %s files would not merge", file_count,
+                                                  {merged.files_not_merging, file_count}));
     }
     const std::string shown = shown_output(*options);
     const platform::OutputResult written =
@@ -133,13 +136,14 @@ int merge_main(int argc, char** argv, platform::HostFileSystem& files,
             : platform::write_whole_output(
                   options->output, merged.bytes,
                   options->force ? platform::Replacing::allowed : platform::Replacing::refused,
-                  "did not write " + shown + ": interrupted\n");
+                  not_written_line(*options, platform::tr("interrupted")));
     if (written.error) {
-      return not_written(
-          *options, std::string(platform::step_text(written.step)) + ": " + written.error.text());
+      return not_written(*options, platform::step_text(written.step) + ": " + written.error.text());
     }
-    to_standard_error("wrote " + shown + ": " + counted(merged.record_count, "record") + " from " +
-                      counted(file_count, "file") + "\n");
+    // TRANSLATORS: "wrote all.txt: 300 records from 3 files".
+    to_standard_error(platform::tr(
+        "wrote %s: %s from %s\n",
+        {shown, check::counted_records(merged.record_count), check::counted_files(file_count)}));
     return 0;
   } catch (const std::bad_alloc&) {
     return not_written(*options, "insufficient virtual memory (41)");

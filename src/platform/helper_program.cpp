@@ -16,13 +16,18 @@ std::vector<std::string> helper_candidates(std::string_view own_path,
           folder + "/" + std::string(installed_folder) + "/" + std::string(name)};
 }
 
-FileError run_helper_in_place(std::string_view installed_folder, std::string_view name, char** argv,
-                              std::string& tried) {
-  // The program's own file, whatever name or folder it was started by.
+FileError own_program_path(std::string& path) {
   char own_path[PATH_MAX];
   const ssize_t length = ::readlink("/proc/self/exe", own_path, sizeof own_path - 1);
   if (length < 0) return FileError::from_errno(errno);
-  own_path[length] = '\0';
+  path.assign(own_path, static_cast<std::size_t>(length));
+  return {};
+}
+
+FileError run_helper_in_place(std::string_view installed_folder, std::string_view name, char** argv,
+                              std::string& tried) {
+  std::string own_path;
+  if (FileError error = own_program_path(own_path)) return error;
 
   FileError error = FileError::from_errno(ENOENT);
   for (const std::string& candidate : helper_candidates(own_path, installed_folder, name)) {

@@ -19,6 +19,10 @@ std::vector<std::string> helper_candidates(std::string_view own_path,
                                            std::string_view installed_folder,
                                            std::string_view name);
 
+// The path of the program's own file, whatever name or folder it was started
+// by; the error when it cannot be found.
+FileError own_program_path(std::string& path);
+
 // Replaces the process by the first helper of that name that exists, with
 // the same arguments and environment. Returns only when none can be
 // started: with the error, and in `tried` the last name tried.

@@ -4,6 +4,7 @@
 
 #include "platform/ascii.h"
 #include "platform/code_page.h"
+#include "platform/messages.h"
 
 namespace platform {
 namespace {
@@ -112,7 +113,7 @@ std::string_view first_piece(std::string_view cp932, std::size_t columns) {
   return cp932.substr(0, bytes);
 }
 
-void draw_message_box(std::string_view caption, BoxIcon icon, std::string_view text,
+void draw_message_box(std::string_view caption, std::string_view icon_word, std::string_view text,
                       std::string_view buttons, std::size_t columns, BoxLines& out) {
   const std::size_t caption_width = display_width(caption);
   std::size_t width = std::max(kMinBoxWidth, caption_width + 8);
@@ -135,7 +136,7 @@ void draw_message_box(std::string_view caption, BoxIcon icon, std::string_view t
     border(out, width);
     add_framed(out, caption, width);
   }
-  add_line(out, icon == BoxIcon::error ? "| Error" : "| Warning");
+  add_framed(out, icon_word, width);
   if (!text.empty()) {
     add_line(out, "|");
     for_each_line(text, [&out, width](std::string_view line) { add_framed(out, line, width); });
@@ -143,6 +144,33 @@ void draw_message_box(std::string_view caption, BoxIcon icon, std::string_view t
   add_line(out, "|");
   add_framed(out, buttons, width);
   border(out, width);
+}
+
+namespace {
+
+// A message in code page 932, for a window that shows that code page; the
+// English text when the catalog's cannot be converted.
+std::string cp932_message(const char* english) {
+  return utf8_to_cp932(tr(english)).value_or(english);
+}
+
+}  // namespace
+
+BoxWords box_words() {
+  return {
+      // TRANSLATORS: the word for the icon of a message box that shows an
+      // error, drawn under its caption.
+      cp932_message(tr_noop("Error")),
+      // TRANSLATORS: the word for the icon of a message box that warns, as
+      // the box at the end of every run does.
+      cp932_message(tr_noop("Warning")),
+      // TRANSLATORS: the button row of a message box that only tells.
+      cp932_message(tr_noop("[ OK ]")),
+      cp932_message(tr_noop("Press Enter: ")),
+      // TRANSLATORS: shown after "Press Enter: " when nothing more can be
+      // typed (standard input has ended).
+      cp932_message(tr_noop("(end of input)")),
+  };
 }
 
 const YesNoWords& yes_no_words(int code_page) {

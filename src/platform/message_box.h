@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "platform/text_window.h"
@@ -33,14 +34,32 @@ class BoxLines {
 };
 
 // Draws the framed block of a box line by line: the caption in the top
-// border, the word for the icon, the text line by line ("\n" or "\r\n"
+// border, the word for its icon (BoxWords), the text line by line ("\n" or "\r\n"
 // between lines), the buttons, the bottom border. The frame is as wide as
 // its widest line (at least 48 columns) but never wider than `columns`;
 // longer lines go on inside the frame. Blanks at the end of a row are not
 // drawn, so that padding never wraps into a row of its own (the text itself
 // keeps them).
-void draw_message_box(std::string_view caption, BoxIcon icon, std::string_view text,
+void draw_message_box(std::string_view caption, std::string_view icon_word, std::string_view text,
                       std::string_view buttons, std::size_t columns, BoxLines& out);
+
+// The words of a box besides its text and the Yes/No words, in code page 932,
+// in the language of the program's messages (messages.h).
+struct BoxWords {
+  std::string error;        // the word for the error icon
+  std::string warning;      // the word for the warning icon
+  std::string ok_button;    // the button row of an OK box
+  std::string press_enter;  // its answer line, before the typed answer
+  std::string at_end;       // after that line when the input has ended
+
+  const std::string& icon_word(BoxIcon icon) const {
+    return icon == BoxIcon::error ? error : warning;
+  }
+};
+
+// Looks the words up now: a window keeps them, so that the boxes at the end
+// of a run after a processor exception need neither the heap nor the catalog.
+BoxWords box_words();
 
 // The words of a Yes/No box besides its text, in code page 932: Japanese on
 // a Japanese system (ANSI code page 932), whose end-of-run box is Japanese

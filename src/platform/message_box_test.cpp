@@ -31,7 +31,8 @@ std::vector<std::string> draw_message_box(std::string_view caption, BoxIcon icon
     std::vector<std::string> lines;
     std::string current;
   } out;
-  draw_message_box(caption, icon, text, buttons, columns, out);
+  draw_message_box(caption, icon == BoxIcon::error ? "Error" : "Warning", text, buttons, columns,
+                   out);
   return std::move(out.lines);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/host_open.h"
+#include "platform/messages.h"
 #include "platform/removal_on_signal.h"
 
 namespace platform {
@@ -142,20 +143,23 @@ OutputResult write_through_temporary(const std::string& target, std::string_view
 
 }  // namespace
 
-std::string_view step_text(OutputStep step) {
+std::string step_text(OutputStep step) {
   switch (step) {
     case OutputStep::none:
       break;
     case OutputStep::opening:
-      return "opening";
+      // TRANSLATORS: this and the four below: the step at which writing an
+      // output failed, between "did not write OUTPUT: " and the system's
+      // reason.
+      return tr("opening");
     case OutputStep::making_temporary:
-      return "making the temporary file";
+      return tr("making the temporary file");
     case OutputStep::writing:
-      return "writing";
+      return tr("writing");
     case OutputStep::flushing:
-      return "flushing to the disk";
+      return tr("flushing to the disk");
     case OutputStep::renaming:
-      return "renaming into place";
+      return tr("renaming into place");
   }
   return "";
 }

@@ -7,6 +7,7 @@
 // leave a temporary file behind.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/file_error.h"
@@ -23,8 +24,9 @@ struct [[nodiscard]] OutputResult {
   OutputStep step = OutputStep::none;
 };
 
-// A few words for a step: "flushing to the disk".
-std::string_view step_text(OutputStep step);
+// A few words for a step, in the language of the program's messages:
+// "flushing to the disk".
+std::string step_text(OutputStep step);
 
 // Whether a disk file (a regular file, found through symbolic links) is at
 // the path: the output that only Replacing::allowed replaces.

@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "platform/fault_signals.h"
-#include "platform/message_box.h"
 #include "platform/terminal_mode.h"
 
 namespace platform {
@@ -103,6 +102,7 @@ TerminalWindow::TerminalWindow(int input_fd, int output_fd, const Environment& e
     : input_fd_(input_fd),
       output_fd_(output_fd),
       code_page_(ansi_code_page(env)),
+      box_words_(box_words()),
       env_(env),
       // A Japanese system's end-of-run prompt is Japanese: the converters
       // are opened now, before a processor exception could keep them from
@@ -288,7 +288,7 @@ void TerminalWindow::draw_box(std::string_view caption, BoxIcon icon, std::strin
   const std::size_t width = columns(output_fd_);
   write_out([&](Output& out) {
     BoxOnTerminal lines(out, charset_);
-    draw_message_box(caption, icon, text, buttons, width, lines);
+    draw_message_box(caption, box_words_.icon_word(icon), text, buttons, width, lines);
   });
 }
 
@@ -335,9 +335,9 @@ bool TerminalWindow::prompt_for_answer(std::string_view prompt, std::string_view
 }
 
 void TerminalWindow::show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) {
-  draw_box(caption, icon, text, "[ OK ]");
+  draw_box(caption, icon, text, box_words_.ok_button);
   Discard answer;
-  prompt_for_answer("Press Enter: ", "(end of input)", answer);
+  prompt_for_answer(box_words_.press_enter, box_words_.at_end, answer);
 }
 
 bool TerminalWindow::ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) {

@@ -32,6 +32,7 @@
 
 #include "platform/environment.h"
 #include "platform/line_editor.h"
+#include "platform/message_box.h"
 #include "platform/terminal_charset.h"
 #include "platform/text_window.h"
 
@@ -41,7 +42,8 @@ class TerminalWindow final : public TextWindow {
  public:
   // Works on the two file descriptors (0 and 1 for the process's terminal;
   // the window does not close them). The code page comes from the locale
-  // variables in `env`, which must outlive the window. The terminal's
+  // variables in `env`, which must outlive the window; the words of its
+  // boxes from the program's messages as they are now (messages.h). The terminal's
   // character set comes from the locale the environment names
   // (locale_terminal_charset), unless `charset` names one.
   TerminalWindow(int input_fd, int output_fd, const Environment& env,
@@ -131,6 +133,7 @@ class TerminalWindow final : public TextWindow {
   const int input_fd_;
   const int output_fd_;
   const int code_page_;
+  const BoxWords box_words_;
   const Environment& env_;
   const TerminalCharset charset_;
   const bool input_is_terminal_;

@@ -2,17 +2,15 @@
 
 #include <cstdio>
 
+#include "check/check_command.h"
 #include "check/shown_name.h"
+#include "platform/messages.h"
 #include "platform/output_file.h"
 #include "plot/plot_input.h"
 #include "plot/plot_picture.h"
 
 namespace plot {
 namespace {
-
-std::string counted(std::int64_t count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
 
 void report(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
@@ -33,11 +31,11 @@ std::optional<PlotOptions> parse_plot_options(std::span<const std::string_view> 
       options_end = true;
     } else if (argument == "-o") {
       if (picture_given) {
-        error = "-o is given twice";
+        error = platform::tr("-o is given twice");
         return std::nullopt;
       }
       if (i + 1 == arguments.size()) {
-        error = "-o needs the picture's name";
+        error = platform::tr("-o needs the picture's name");
         return std::nullopt;
       }
       options.picture = arguments[++i];
@@ -45,17 +43,17 @@ std::optional<PlotOptions> parse_plot_options(std::span<const std::string_view> 
     } else if (argument.starts_with("--title=")) {
       options.title = argument.substr(8);
     } else {
-      error = "unknown option '" + check::escaped_name(argument) + "'";
+      error = platform::tr("unknown option '%s'", {check::escaped_name(argument)});
       return std::nullopt;
     }
   }
   if (!picture_given) {
-    error = "-o PICTURE names the picture to write";
+    error = platform::tr("-o PICTURE names the picture to write");
   } else if (!format_of(options.picture)) {
-    error = "the picture's name '" + check::escaped_name(options.picture) +
-            "' must end in .png, .svg or .pdf";
+    error = platform::tr("the picture's name '%s' must end in .png, .svg or .pdf",
+                         {check::escaped_name(options.picture)});
   } else if (options.paths.empty()) {
-    error = "no FILE to draw";
+    error = platform::tr("no FILE to draw");
   }
   if (!error.empty()) return std::nullopt;
   return options;
@@ -67,7 +65,7 @@ int plot_main(int argc, char** argv, platform::HostFileSystem& files,
   std::string error;
   const std::optional<PlotOptions> options = parse_plot_options(arguments, error);
   if (!options) {
-    report("mapmerge: " + error + "; usage: mapmerge " + std::string(plot_synopsis) + "\n");
+    report(check::usage_error_line(error, plot_synopsis));
     return 2;
   }
 
@@ -86,17 +84,23 @@ int plot_main(int argc, char** argv, platform::HostFileSystem& files,
     return 1;
   }
   // Written whole over PICTURE, or PICTURE stays as it was.
-  const platform::OutputResult written =
-      platform::write_whole_output(options->picture, picture.bytes, platform::Replacing::allowed,
-                                   "mapmerge: " + shown + ": interrupted, nothing written\n");
+  const platform::OutputResult written = platform::write_whole_output(
+      options->picture, picture.bytes, platform::Replacing::allowed,
+      "mapmerge: " + shown + ": " + platform::tr("interrupted, nothing written\n"));
   if (written.error) {
-    report("mapmerge: " + shown + ": the picture cannot be written: " +
-           std::string(platform::step_text(written.step)) + ": " + written.error.text() + "\n");
+    report("mapmerge: " + shown + ": " +
+           platform::tr("the picture cannot be written: %s\n",
+                        {platform::step_text(written.step) + ": " + written.error.text()}));
     return 1;
   }
-  report("wrote " + shown + ": " + counted(static_cast<std::int64_t>(data.times.size()), "record") +
-         ", " + counted(static_cast<std::int64_t>(data.files.size()), "file") + ", " +
-         counted(summarize(data).flat_channels, "flat channel") + "\n");
+  const auto records = static_cast<std::int64_t>(data.times.size());
+  const auto file_count = static_cast<std::int64_t>(data.files.size());
+  const int flat_channels = summarize(data).flat_channels;
+  // TRANSLATORS: "wrote demo.png: 300 records, 3 files, 0 flat channels".
+  report(platform::tr(
+      "wrote %s: %s, %s, %s\n",
+      {shown, check::counted_records(records), check::counted_files(file_count),
+       platform::tr_n("%s flat channel", "%s flat channels", flat_channels, {flat_channels})}));
   return 0;
 }
 

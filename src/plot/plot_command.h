@@ -13,6 +13,7 @@
 
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
+#include "platform/messages.h"
 
 namespace plot {
 
@@ -34,7 +35,8 @@ std::optional<PlotOptions> parse_plot_options(std::span<const std::string_view> 
 int plot_main(int argc, char** argv, platform::HostFileSystem& files,
               const platform::Environment& environment);
 
-// The plot's part of the program's usage line.
-inline constexpr std::string_view plot_synopsis = "--plot -o PICTURE [--title=TEXT] FILE...";
+// The plot's part of the program's usage line, untranslated.
+inline constexpr const char* plot_synopsis =
+    platform::tr_noop("--plot -o PICTURE [--title=TEXT] FILE...");
 
 }  // namespace plot

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/messages.h"
 #include "plot/line_thinning.h"
 #include "plot/plot_layout.h"
 #include "plot/png_encoding.h"
@@ -291,7 +292,7 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
 }
 
 std::string failure(cairo_status_t status) {
-  return std::string("the picture cannot be drawn: ") + cairo_status_to_string(status);
+  return platform::tr("the picture cannot be drawn: %s", {cairo_status_to_string(status)});
 }
 
 Picture render_png(const PlotData& data) {

@@ -6,6 +6,7 @@
 
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
+#include "platform/messages.h"
 #include "platform/resource_limits.h"
 #include "platform/standard_descriptors.h"
 #include "plot/plot_command.h"
@@ -13,11 +14,12 @@
 int main(int argc, char** argv) {
   if (!platform::ensure_standard_descriptors(platform::ClosedOutput::refused)) return 1;
   platform::meet_resource_limits_with_errors();
+  static platform::HostEnvironment environment;
+  platform::start_messages(environment, MAPMERGE_LOCALE_FOLDER);
   if (argc < 2 || std::string_view(argv[1]) != "--plot") {
-    std::fputs("mapmerge-plot: runs for mapmerge --plot; use that\n", stderr);
+    std::fputs(platform::tr("mapmerge-plot: runs for mapmerge --plot; use that\n").c_str(), stderr);
     return 2;
   }
-  static platform::HostEnvironment environment;
   static platform::HostFileSystem files(environment);
   return plot::plot_main(argc, argv, files, environment);
 }

@@ -22,6 +22,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/host_file_system.h"
+#include "platform/messages.h"
 #include "platform/one_heap.h"
 #include "platform/terminal_window.h"
 #include "platform/traceback.h"
@@ -229,6 +230,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   static platform::HostEnvironment environment;
+  // The messages of the build folder beside it, as mapmerge has them: the
+  // boxes of a faulting run show the words looked up here.
+  platform::start_messages(environment, "locale");
   static platform::HostFileSystem host_files(environment);
   static FaultingFiles files(host_files);
   std::setlocale(LC_CTYPE, "");
