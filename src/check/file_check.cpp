@@ -41,7 +41,7 @@ std::string message_text(textio::MessageCode code) {
 }
 
 Finding warning(InputPlace place, std::string text) {
-  return Finding{false, place, std::move(text), {}};
+  return Finding{false, place, std::move(text), {}, {}};
 }
 
 // "; 1 later record likewise", "; 2 later lines likewise"; nothing for 0.
@@ -197,7 +197,7 @@ class FileReading {
   }
 
   void note_failure(textio::MessageCode code) {
-    Finding error{true, textio::last_value_place(), message_text(code), {}};
+    Finding error{true, textio::last_value_place(), message_text(code), {}, {}};
     const std::string record = "record " + std::to_string(stage_.record);
     switch (stage_.part) {
       case Stage::Part::open:
@@ -213,6 +213,14 @@ class FileReading {
           error.where = "at the count, " + std::to_string(result_.record_count) + ": " + record +
                         " is more than the " + std::to_string(dialog::file_capacity) +
                         " records a file may hold";
+          // More than a recording holds, yet no more than a merge writes:
+          // most likely an earlier merge's output lying among the
+          // measurement files, not a broken recording.
+          if (result_.record_count <= dialog::merged_capacity) {
+            error.note = "this looks like a merged file (a merge writes up to " +
+                         std::to_string(dialog::merged_capacity) +
+                         " records), not a measurement file";
+          }
         } else {
           error.where = "at " + record + "'s time value";
         }
@@ -251,6 +259,7 @@ void note_not_disk_file(FileResult& result) {
   result.findings.push_back({true,
                              std::nullopt,
                              "not a regular file (a FIFO, a device or a socket): it is not read",
+                             {},
                              {}});
 }
 
@@ -339,11 +348,14 @@ FileResult ListCheck::check_next(const ListedFile& file) {
       merge_full_ = true;
       const std::int32_t r = merged_count_ - before;
       result.message = failure.code.number();
-      result.findings.push_back({true, reading.time_place(r), message_text(failure.code),
+      result.findings.push_back({true,
+                                 reading.time_place(r),
+                                 message_text(failure.code),
                                  "at record " + std::to_string(r) + ": it would be record " +
                                      std::to_string(merged_count_) +
                                      " of the merge, which holds at most " +
-                                     std::to_string(dialog::merged_capacity)});
+                                     std::to_string(dialog::merged_capacity),
+                                 {}});
       return result;
     }
   }
