@@ -1,10 +1,11 @@
 // `--check` over a real folder made from the input: entries of every kind
 // (regular files, FIFOs, folders, links dangling or not, links to devices,
 // files nobody may read) under arbitrary names, and arbitrary contents; the
-// data folder is checked, or the entries are named as FILE arguments. A
-// check that hangs (libFuzzer's -timeout), crashes, prints a control byte
-// other than a line's end or bytes that are not UTF-8, or leaves out a file
-// that it was to check, is a bug.
+// data folder is checked, or the entries are named as FILE arguments (a
+// folder among them is checked as a folder). A check that hangs
+// (libFuzzer's -timeout), crashes, prints a control byte other than a
+// line's end or bytes that are not UTF-8, leaves out a file or a folder
+// that it was to check, or miscounts the files of a list, is a bug.
 //
 // The input, so that seeds can be written by hand: entries separated by NUL
 // bytes, each a kind byte, the name, "/" and the rest (the contents, or the
@@ -84,11 +85,16 @@ bool make_entry(const std::string& folder, char kind, const std::string& name,
   }
 }
 
-bool selected(std::string_view name) {
-  if (name.size() <= 4) return false;
+// The last four bytes of a name, ASCII letters in lower case.
+std::string extension_of(std::string_view name) {
+  if (name.size() <= 4) return {};
   std::string extension(name.substr(name.size() - 4));
   for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return extension == ".txt" || extension == ".stt";
+  return extension;
+}
+
+bool selected(std::string_view name) {
+  return extension_of(name) == ".txt" || extension_of(name) == ".stt";
 }
 
 // The entries of the folder that the check of the data folder is to
@@ -146,19 +152,57 @@ void check_no_raw_bytes(std::string_view output) {
   }
 }
 
-// Each file has a line that begins with its shown name and a colon, and the
-// last line counts them all.
+// Whether a line of the report begins with `start`.
+bool has_line_starting(const std::string& output, const std::string& start) {
+  return output.starts_with(start) || output.find("\n" + start) != std::string::npos;
+}
+
+// The start of the last line of a list of `count` files: "1 file,",
+// "3 .txt files,".
+std::string last_line_start(std::size_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "," : "s,");
+}
+
+// Each file has a line that begins with its shown name and a colon.
 void check_every_file_reported(const std::string& output, const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
-    const std::string start = check::escaped_name(path) + ":";
-    fuzzing::check(output.starts_with(start) || output.find("\n" + start) != std::string::npos,
+    fuzzing::check(has_line_starting(output, check::escaped_name(path) + ":"),
                    "a file missing from the report");
   }
+}
+
+// The data folder's .txt files and its .stt files are two lists, each with
+// a last line that counts its own files; the .stt files' comes last.
+void check_folder_last_lines(const std::string& output, const std::vector<std::string>& names) {
+  std::size_t txt = 0;
+  for (const std::string& name : names) txt += extension_of(name) == ".txt" ? 1 : 0;
+  fuzzing::check(has_line_starting(output, last_line_start(txt, ".txt file")),
+                 "the last line of the .txt files miscounts them");
   const std::size_t last = output.rfind('\n', output.size() - 2);
-  const std::string summary = output.substr(last == std::string::npos ? 0 : last + 1);
-  const std::string count =
-      std::to_string(paths.size()) + (paths.size() == 1 ? " file," : " files,");
-  fuzzing::check(summary.starts_with(count), "the last line miscounts the files");
+  fuzzing::check(last != std::string::npos && output.substr(last + 1).starts_with(
+                                                  last_line_start(names.size() - txt, ".stt file")),
+                 "the last line of the .stt files miscounts them");
+}
+
+// FILE arguments: a folder has the line that names it; the others are
+// files, checked as one list whose last line counts them.
+void check_arguments_reported(const std::string& output, const std::vector<std::string>& paths) {
+  std::vector<std::string> named;
+  for (const std::string& path : paths) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+      fuzzing::check(
+          has_line_starting(output, "checking the folder " + check::escaped_name(path) + "\n"),
+          "a folder missing from the report");
+    } else {
+      named.push_back(path);
+    }
+  }
+  check_every_file_reported(output, named);
+  if (!named.empty()) {
+    fuzzing::check(has_line_starting(output, last_line_start(named.size(), "file")),
+                   "the last line miscounts the files");
+  }
 }
 
 }  // namespace
@@ -193,13 +237,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::HostFileSystem files(environment);
   const check::DataFolder data_folder{"d:\\data\\map\\", folder};
   std::vector<std::string_view> arguments;
-  std::vector<std::string> expected = made;
   if (as_arguments) {
     arguments.push_back("--");
     arguments.insert(arguments.end(), made.begin(), made.end());
-  } else {
-    expected.clear();
-    for (const std::string& name : expected_files(folder)) expected.push_back(folder + name);
   }
   Collector report;
   const check::CommandResult result =
@@ -207,7 +247,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::check(result.exit_status == 0 || result.exit_status == 1, "a status not 0 or 1");
   fuzzing::check(result.errors.empty(), "a usage error");
   check_no_raw_bytes(report.text);
-  check_every_file_reported(report.text, expected);
+  if (as_arguments) {
+    check_arguments_reported(report.text, made);
+  } else {
+    const std::vector<std::string> names = expected_files(folder);
+    std::vector<std::string> paths;
+    for (const std::string& name : names) paths.push_back(folder + name);
+    check_every_file_reported(report.text, paths);
+    check_folder_last_lines(report.text, names);
+  }
   fs::remove_all(folder, ignored);
   return 0;
 }

@@ -79,6 +79,9 @@ std::string two_hundred() {
 }
 
 const std::string checking = "checking the data folder d:\\data\\map\\ (@/)\n";
+// The last line of a folder's .stt files where it has none.
+const std::string no_stt =
+    "0 .stt files, 0 would merge, 0 records in all (at most 1000 in one merge)\n";
 
 const HostileCase hostile_cases[] = {
     {"a name is shown with its control bytes escaped",
@@ -87,20 +90,36 @@ const HostileCase hostile_cases[] = {
      {},
      "",
      0,
-     checking + "@/n\\nl.txt: 1 record, time 0 to 0; as file 1 the merge starts it at 0\n"
-                "@/x\\e]2;TITLE\\x07\\e[2J\\e[Hfake.txt: 1 record, time 0 to 0; as file 2 the "
-                "merge starts it at 40000\n"
-                "2 files, 2 would merge, 2 records in all (at most 1000 in one merge)\n"},
+     checking +
+         "@/n\\nl.txt: 1 record, time 0 to 0; as file 1 the merge starts it at 0\n"
+         "@/x\\e]2;TITLE\\x07\\e[2J\\e[Hfake.txt: 1 record, time 0 to 0; as file 2 the "
+         "merge starts it at 40000\n"
+         "2 .txt files, 2 would merge, 2 records in all (at most 1000 in one merge)\n" +
+         no_stt},
     {"a FIFO in the data folder is reported, not waited for",
      {{"a.txt", one_record}},
      {"f.txt"},
      {},
      "",
      1,
-     checking + "@/a.txt: 1 record, time 0 to 0; as file 1 the merge starts it at 0\n"
-                "@/f.txt: error: not a regular file (a FIFO, a device or a socket): it is not "
-                "read\n"
-                "2 files, 1 would merge, 1 record in all (at most 1000 in one merge)\n"},
+     checking +
+         "@/a.txt: 1 record, time 0 to 0; as file 1 the merge starts it at 0\n"
+         "@/f.txt: error: not a regular file (a FIFO, a device or a socket): it is not "
+         "read\n"
+         "2 .txt files, 1 would merge, 1 record in all (at most 1000 in one merge)\n" +
+         no_stt},
+    {"a folder named as FILE is checked as the data folder is, its names escaped",
+     {{"x\x1B[2Jfake.txt", one_record}, {"b\x83.stt", one_record}},
+     {"f.txt"},
+     {"@/"},
+     "",
+     1,
+     "checking the folder @/\n"
+     "@/f.txt: error: not a regular file (a FIFO, a device or a socket): it is not read\n"
+     "@/x\\e[2Jfake.txt: 1 record, time 0 to 0; as file 2 the merge starts it at 40000\n"
+     "2 .txt files, 1 would merge, 1 record in all (at most 1000 in one merge)\n"
+     "@/b\\x83.stt: 1 record, time 0 to 0; as file 1 the merge starts it at 0\n"
+     "1 .stt file, 1 would merge, 1 record in all (at most 1000 in one merge)\n"},
     {"a FIFO named as FILE is reported, not waited for",
      {},
      {"f.txt"},
@@ -115,10 +134,12 @@ const HostileCase hostile_cases[] = {
      {},
      "",
      0,
-     checking + "@/a.txt: 1 record, time 0 to 0; as file 1 the merge starts it at 0\n"
-                "@/x\\x83\\.txt: 1 record, time 0 to 0; as file 2 the merge starts it at 40000\n"
-                "@/y\\xFF.txt: 1 record, time 0 to 0; as file 3 the merge starts it at 80000\n"
-                "3 files, 3 would merge, 3 records in all (at most 1000 in one merge)\n"},
+     checking +
+         "@/a.txt: 1 record, time 0 to 0; as file 1 the merge starts it at 0\n"
+         "@/x\\x83\\.txt: 1 record, time 0 to 0; as file 2 the merge starts it at 40000\n"
+         "@/y\\xFF.txt: 1 record, time 0 to 0; as file 3 the merge starts it at 80000\n"
+         "3 .txt files, 3 would merge, 3 records in all (at most 1000 in one merge)\n" +
+         no_stt},
     {"--kind given twice is a wrong command line",
      {},
      {},
@@ -157,7 +178,7 @@ const HostileCase hostile_cases[] = {
      {},
      "",
      1,
-     "6 files, 5 would merge, 1000 records in all (at most 1000 in one merge)\n",
+     "6 .txt files, 5 would merge, 1000 records in all (at most 1000 in one merge)\n" + no_stt,
      true},
     {"no file, no record",
      {},
@@ -165,7 +186,8 @@ const HostileCase hostile_cases[] = {
      {},
      "",
      0,
-     checking + "0 files, 0 would merge, 0 records in all (at most 1000 in one merge)\n"},
+     checking + "0 .txt files, 0 would merge, 0 records in all (at most 1000 in one merge)\n" +
+         no_stt},
     {"text after a time value is never read",
      {{"a.txt", "2\n0/\n64*0\n1\n64*0\n"}},
      {},

@@ -152,10 +152,9 @@ TEST(e2eCheck, VerdictIsTheMergesVerdict) {
     paths.push_back((cases / ("case" + std::to_string(i) + ".txt")).string());
     ScriptedRun::write_file(paths.back(), files[i]);
   }
-  // A missing file and a folder in place of a file.
+  // A missing file. (A folder in place of a file is where they part: the
+  // merge fails with 9, the check checks the folder's files.)
   paths.push_back((cases / "missing.txt").string());
-  paths.push_back((cases / "folder.txt").string());
-  fs::create_directory(paths.back());
 
   RunOptions check_options;
   check_options.arguments = {"--check"};
@@ -169,11 +168,7 @@ TEST(e2eCheck, VerdictIsTheMergesVerdict) {
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const fs::path merged_input = run.data_folder() / "f.txt";
     fs::remove_all(merged_input);
-    if (fs::is_directory(paths[i])) {
-      fs::create_directory(merged_input);
-    } else if (fs::exists(paths[i])) {
-      fs::copy_file(paths[i], merged_input);
-    }
+    if (fs::exists(paths[i])) fs::copy_file(paths[i], merged_input);
     const RunResult merged = run.run();
     ASSERT_FALSE(merged.timed_out);
     const int expected = merge_message(merged);
@@ -182,10 +177,11 @@ TEST(e2eCheck, VerdictIsTheMergesVerdict) {
         << paths[i] << ": " << escaped(i < files.size() ? files[i].substr(0, 200) : "");
   }
   // The cases reach every failure a measurement file can give here.
-  for (int message : {0, 9, 24, 29, 59, 64, 161}) EXPECT_GT(seen[message], 0) << message;
+  for (int message : {0, 24, 29, 59, 64, 161}) EXPECT_GT(seen[message], 0) << message;
   EXPECT_EQ(checked.exit_status, 1);
 }
 
+// The data folder: the .txt files as one merge, the .stt files as another.
 TEST(e2eCheck, DataFolderReportAndExitStatus) {
   ScriptedRun run;
   run.write_data_file("a.txt", "1\n0\n64*0\n");
@@ -197,10 +193,11 @@ TEST(e2eCheck, DataFolderReportAndExitStatus) {
   EXPECT_TRUE(same_bytes(
       result.window,
       "checking the data folder d:\\data\\map\\ (" + folder + ")\n" + folder +
-          "a.txt: 1 record, time 0 to 0; as file 1 the merge starts it at 0\n" + folder +
-          "b.stt: 2 records, time 5 to 5; as file 2 the merge starts it at 40005\n" + folder +
+          "a.txt: 1 record, time 0 to 0; as file 1 the merge starts it at 0\n"
+          "1 .txt file, 1 would merge, 1 record in all (at most 1000 in one merge)\n" +
+          folder + "b.stt: 2 records, time 5 to 5; as file 1 the merge starts it at 5\n" + folder +
           "b.stt:4:1: warning: time value 5 of record 2 is not greater than the one before (5)\n"
-          "2 files, 2 would merge, 3 records in all (at most 1000 in one merge)\n"));
+          "1 .stt file, 1 would merge, 2 records in all (at most 1000 in one merge)\n"));
   EXPECT_EQ(ScriptedRun::read_file(run.data_folder() / "b.stt"), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(run.data_folder()), fs::directory_iterator()), 2);
 
@@ -212,6 +209,37 @@ TEST(e2eCheck, DataFolderReportAndExitStatus) {
   EXPECT_EQ(wrong.exit_status, 2);
   EXPECT_EQ(wrong.window, "");
   EXPECT_NE(wrong.errors.find("usage: mapmerge --check"), std::string::npos);
+}
+
+// The faulty demo folder named as a FILE argument: its files are checked,
+// the .txt files as one merge and the .stt file as another, and the earlier
+// merge lying among them is said to be one.
+TEST(e2eCheck, FaultyDemoFolder) {
+  ScriptedRun run;
+  const std::string folder = MAPMERGE_SOURCE_DIR "/demo/faulty";
+  const std::string in = folder + "/";
+  const RunResult result = run.run({.arguments = {"--check", folder}});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_TRUE(same_bytes(
+      result.window,
+      "checking the folder " + folder + "\n" + in +
+          "all.txt:1:10: error: Program Exception - array bounds exceeded (161)\n"
+          "    at the count, 300: record 201 is more than the 200 records a file may hold\n"
+          "    this looks like a merged file (a merge writes up to 1000 records), not a "
+          "measurement file\n" +
+          in +
+          "run04.txt:28:47: error: list-directed I/O syntax error (59)\n"
+          "    at record 3's channel 10\n" +
+          in +
+          "run05.txt:46:57: error: end-of-file during read (24)\n"
+          "    at record 6's time value\n" +
+          in + "run06.txt: 6 records, time 0 to 20; as file 4 the merge starts it at 120000\n" +
+          in +
+          "run06.txt:29:8: warning: time value 6 of record 4 is not greater than the one before "
+          "(8); 1 later record likewise\n"
+          "4 .txt files, 1 would merge, 6 records in all (at most 1000 in one merge)\n" +
+          in + "st03.stt: 4 records, time 0 to 12; as file 1 the merge starts it at 0\n" +
+          "1 .stt file, 1 would merge, 4 records in all (at most 1000 in one merge)\n"));
 }
 
 // A FILE argument is a host path taken byte for byte: "\" and ":" are

@@ -69,6 +69,9 @@ for label in with-equals without-equals; do
   expect 'mapmerge --check --kind=t' "$kind_txt"
   expect 'mapmerge --check --kind=' "$( [ $label = with-equals ] && echo 'stt|txt' || echo '--kind=stt|--kind=txt')"
   expect 'mapmerge --check -- --' ''
+  expect 'mapmerge --check --kind=txt ' 'data'
+  expect 'mapmerge --check --kind=txt -- ' 'data'
+  expect 'mapmerge --check -- --kind=txt ' 'a.txt|b.stt|c d.txt|data'
   expect 'mapmerge --merge -' '--|--force|--format=|-o'
   expect 'mapmerge --merge --format=m' "$format"
   expect 'mapmerge --merge -o b' 'b.stt'

@@ -21,8 +21,10 @@ Merge measurement files into one merged file, in a dialog in Japanese.
   -h, --help     show this help and exit
   -V, --version  show the version, copyright and licence and exit
   --check        read measurement files as a merge would and report each
-                 fault at its line and column; merges nothing (without
-                 FILE: every .txt and .stt file of the data folder)
+                 fault at its line and column; merges nothing. The FILEs
+                 are one merge in the order given; a folder (without FILE:
+                 the data folder) is two merges, its .txt files and its
+                 .stt files (--kind=txt|stt: that kind only)
   --merge        merge the FILEs (host paths, - for standard input) in the
                  order given, by the dialog's rules, into OUTPUT without a
                  dialog; every file is checked first, and OUTPUT is written
@@ -97,8 +99,10 @@ const std::string japanese_help = R"(使い方: mapmerge [オプション]
   -h, --help     この説明を表示して終了する
   -V, --version  版、著作権、ライセンスを表示して終了する
   --check        計測ファイルを統合と同じように読み、誤りを行と桁で示す。
-                 統合はしない (ファイル指定なしではデータフォルダーの
-                 .txt と .stt をすべて調べる)
+                 統合はしない。指定したファイルは指定の順で 1 回の統合と
+                 して調べる。フォルダー (ファイル指定なしではデータ
+                 フォルダー) は .txt と .stt を別々の統合として調べる
+                 (--kind=txt|stt でその種類だけ)
   --merge        ファイル (ホストのパス、- は標準入力) を指定の順に対話と
                  同じ規則で統合し、対話なしで出力に書く。先にすべての
                  ファイルを調べ、出力は全部書くか何も書かないかのどちらか

@@ -16,33 +16,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> faulty_files = {"all.txt", "run04.txt", "run05.txt", "run06.txt",
-                                               "st03.stt"};
-
 const std::string english_check =
-    R"(demo/faulty/all.txt:1:10: error: Program Exception - array bounds exceeded (161)
+    R"(checking the folder demo/faulty
+demo/faulty/all.txt:1:10: error: Program Exception - array bounds exceeded (161)
     at the count, 300: record 201 is more than the 200 records a file may hold
+    this looks like a merged file (a merge writes up to 1000 records), not a measurement file
 demo/faulty/run04.txt:28:47: error: list-directed I/O syntax error (59)
     at record 3's channel 10
 demo/faulty/run05.txt:46:57: error: end-of-file during read (24)
     at record 6's time value
 demo/faulty/run06.txt: 6 records, time 0 to 20; as file 4 the merge starts it at 120000
 demo/faulty/run06.txt:29:8: warning: time value 6 of record 4 is not greater than the one before (8); 1 later record likewise
-demo/faulty/st03.stt: 4 records, time 0 to 12; as file 5 the merge starts it at 160000
-5 files, 2 would merge, 10 records in all (at most 1000 in one merge)
+4 .txt files, 1 would merge, 6 records in all (at most 1000 in one merge)
+demo/faulty/st03.stt: 4 records, time 0 to 12; as file 1 the merge starts it at 0
+1 .stt file, 1 would merge, 4 records in all (at most 1000 in one merge)
 )";
 
 const std::string japanese_check =
-    R"(demo/faulty/all.txt:1:10: エラー: Program Exception - array bounds exceeded (161)
+    R"(フォルダー demo/faulty を検査します
+demo/faulty/all.txt:1:10: エラー: Program Exception - array bounds exceeded (161)
     レコード数 300: レコード 201 は 1 ファイルに入る 200 レコードを超えます
+    計測ファイルではなく、統合ファイルのようです (統合では最大 1000 レコードを書きます)
 demo/faulty/run04.txt:28:47: エラー: list-directed I/O syntax error (59)
     レコード 3 のチャンネル 10
 demo/faulty/run05.txt:46:57: エラー: end-of-file during read (24)
     レコード 6 の時刻の値
 demo/faulty/run06.txt: 6 レコード、時刻 0 から 20 まで。4 番目のファイルとして統合すると 120000 から始まります
 demo/faulty/run06.txt:29:8: 警告: レコード 4 の時刻の値 6 が前の値 (8) より大きくありません。以降の 1 レコードも同様です
-demo/faulty/st03.stt: 4 レコード、時刻 0 から 12 まで。5 番目のファイルとして統合すると 160000 から始まります
-5 ファイルのうち統合できるのは 2 個、合わせて 10 レコード (1 回の統合では最大 1000)
+4 .txt ファイルのうち統合できるのは 1 個、合わせて 6 レコード (1 回の統合では最大 1000)
+demo/faulty/st03.stt: 4 レコード、時刻 0 から 12 まで。1 番目のファイルとして統合すると 0 から始まります
+1 .stt ファイルのうち統合できるのは 1 個、合わせて 4 レコード (1 回の統合では最大 1000)
 )";
 
 // The faulty demo files (demo/make_faulty_data.py), checked as a user checks
@@ -57,9 +60,8 @@ TEST(e2eJapaneseMessages, CheckOfTheFaultyDemoFolderInEitherLanguage) {
     ScriptedRun run;
     fs::create_directories(run.root() / "demo");
     fs::copy(fs::path(MAPMERGE_SOURCE_DIR) / "demo" / "faulty", run.root() / "demo" / "faulty");
-    std::vector<std::string> arguments = {"--check"};
-    for (const std::string& file : faulty_files) arguments.push_back("demo/faulty/" + file);
-    const RunResult result = run.run({.arguments = arguments, .environment = {c.locale}});
+    const RunResult result =
+        run.run({.arguments = {"--check", "demo/faulty"}, .environment = {c.locale}});
     EXPECT_EQ(result.exit_status, 1) << c.locale;
     EXPECT_TRUE(same_bytes(result.window, c.report)) << c.locale;
     EXPECT_EQ(result.errors, "") << c.locale;

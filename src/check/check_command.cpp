@@ -1,28 +1,27 @@
 #include "check/check_command.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "check/file_check.h"
+#include "check/file_list.h"
 #include "check/shown_name.h"
 #include "dialog/record_store.h"
-#include "platform/ascii.h"
+#include "platform/messages.h"
 
 namespace check {
 namespace {
 
-enum class Kind { both, txt, stt };
-
 struct Options {
   Kind kind = Kind::both;
+  bool kind_given = false;
   std::vector<std::string> paths;  // FILE arguments
 };
 
 // The options; nullopt, with the reason in `error`, for a wrong command line.
 std::optional<Options> parse(std::span<const std::string_view> arguments, std::string& error) {
   Options options;
-  bool kind_given = false;
   bool options_end = false;
   for (std::string_view argument : arguments) {
     if (!options_end && argument == "--") {
@@ -33,12 +32,12 @@ std::optional<Options> parse(std::span<const std::string_view> arguments, std::s
         error = platform::tr("--kind takes txt or stt, not '%s'", {escaped_name(kind)});
         return std::nullopt;
       }
-      if (kind_given) {
+      if (options.kind_given) {
         error = platform::tr("--kind is given twice");
         return std::nullopt;
       }
       options.kind = kind == "txt" ? Kind::txt : Kind::stt;
-      kind_given = true;
+      options.kind_given = true;
     } else if (!options_end && argument.starts_with("-") && argument != "-") {
       error = platform::tr("unknown option '%s'", {escaped_name(argument)});
       return std::nullopt;
@@ -46,23 +45,20 @@ std::optional<Options> parse(std::span<const std::string_view> arguments, std::s
       options.paths.emplace_back(argument);
     }
   }
-  if (kind_given && !options.paths.empty()) {
-    error = platform::tr(
-        "--kind chooses files of the data folder; FILE arguments name the files themselves");
-    return std::nullopt;
-  }
   return options;
 }
 
-bool has_extension(std::string_view name, std::string_view extension) {
-  return name.size() > extension.size() &&
-         platform::equal_ignoring_ascii_case(name.substr(name.size() - extension.size()),
-                                             extension);
-}
-
-bool wanted(std::string_view name, Kind kind) {
-  return (kind != Kind::stt && has_extension(name, ".txt")) ||
-         (kind != Kind::txt && has_extension(name, ".stt"));
+// "3 files", "1 .txt file": the files of a list, for its last line.
+std::string counted_list_files(Kind kind, std::int64_t count) {
+  switch (kind) {
+    case Kind::txt:
+      return platform::tr_n("%s .txt file", "%s .txt files", count, {count});
+    case Kind::stt:
+      return platform::tr_n("%s .stt file", "%s .stt files", count, {count});
+    case Kind::both:
+      break;
+  }
+  return counted_files(count);
 }
 
 std::string place_prefix(const std::string& shown_name,
@@ -77,6 +73,7 @@ std::string finding_lines(const std::string& shown_name, const Finding& finding)
   lines += finding.error ? platform::tr("error: ") : platform::tr("warning: ");
   lines += finding.text + "\n";
   if (!finding.where.empty()) lines += "    " + finding.where + "\n";
+  if (!finding.note.empty()) lines += "    " + finding.note + "\n";
   return lines;
 }
 
@@ -111,34 +108,88 @@ std::string file_lines(const std::string& shown_name, int position, const FileRe
   return out;
 }
 
-// The files of the data folder, in the byte order of their names; false,
-// with a report line in `lines`, when the folder cannot be listed.
-bool list_data_folder(platform::FileSystem& files, const DataFolder& folder, Kind kind,
-                      std::vector<ListedFile>& listed, std::string& lines) {
-  lines += folder.host_path
-               ? platform::tr("checking the data folder %s (%s)\n",
-                              {escaped_name(folder.name), escaped_name(*folder.host_path)})
-               : platform::tr("checking the data folder %s\n", {escaped_name(folder.name)});
-  platform::FolderListing listing =
-      folder.host_path
-          ? files.list_host_folder(*folder.host_path)
-          : platform::FolderListing{
-                {}, platform::FileError::made_up(platform::FileErrorKind::invalid_drive)};
-  if (listing.error) {
-    lines += escaped_name(folder.host_path.value_or(folder.name)) + ": " + platform::tr("error: ") +
-             platform::tr("the folder cannot be read: %s\n", {listing.error.text()});
-    return false;
+// The result of a check whose report cannot be written.
+const CommandResult not_written{1, {}};
+
+// The lists of one command, checked one after another, each as a merge of
+// its own.
+class ListsCheck {
+ public:
+  ListsCheck(platform::FileSystem& files, const platform::Environment& environment,
+             ReportSink& report)
+      : files_(files), environment_(environment), report_(report) {}
+
+  // Checks the files of a list in order, each file's lines handed over as
+  // soon as it is checked, then the list's last line. False when the report
+  // cannot be written: the check stops.
+  bool check_list(const FileList& list) {
+    ListCheck check(files_, environment_);
+    int merging = 0;
+    int position = 0;
+    for (const ListedFile& file : list.files) {
+      const FileResult checked = check.check_next(file);
+      if (!report_.put(file_lines(file.shown_name, ++position, checked))) return false;
+      if (checked.message == 0) ++merging;
+    }
+    if (merging != position) all_merge_ = false;
+
+    const std::int64_t total = check.total_records();
+    const std::int64_t capacity = dialog::merged_capacity;
+    // TRANSLATORS: the last line of a list: "5 files, 2 would merge, 10
+    // records in all", followed by one of the two messages after it.
+    std::string summary =
+        platform::tr("%s, %s would merge, %s in all",
+                     {counted_list_files(list.kind, position), merging, counted_records(total)});
+    summary += total > capacity ? platform::tr(": more than the %s of one merge\n", {capacity})
+                                : platform::tr(" (at most %s in one merge)\n", {capacity});
+    return report_.put(summary);
   }
-  std::sort(listing.entries.begin(), listing.entries.end(),
-            [](const platform::FolderEntry& a, const platform::FolderEntry& b) {
-              return a.name < b.name;
-            });
-  for (const platform::FolderEntry& entry : listing.entries) {
-    if (!wanted(entry.name, kind)) continue;
-    const std::string path = *folder.host_path + entry.name;
-    listed.push_back({escaped_name(path), path, entry.kind, false});
+
+  // Checks the lists of a folder after the line that names it.
+  bool check_folder(const std::string& heading, std::string_view host_path,
+                    platform::FolderListing listing, Kind kind) {
+    if (!report_.put(heading)) return false;
+    for (const FileList& list : folder_lists(host_path, std::move(listing), kind)) {
+      if (!check_list(list)) return false;
+    }
+    return true;
   }
-  return true;
+
+  // Checks the data folder after the line that names it; a folder that
+  // cannot be listed is reported after that line.
+  CommandResult check_data_folder(const DataFolder& folder, Kind kind) {
+    std::string heading =
+        folder.host_path
+            ? platform::tr("checking the data folder %s (%s)\n",
+                           {escaped_name(folder.name), escaped_name(*folder.host_path)})
+            : platform::tr("checking the data folder %s\n", {escaped_name(folder.name)});
+    platform::FolderListing listing =
+        folder.host_path
+            ? files_.list_host_folder(*folder.host_path)
+            : platform::FolderListing{
+                  {}, platform::FileError::made_up(platform::FileErrorKind::invalid_drive)};
+    if (listing.error) {
+      heading += escaped_name(folder.host_path.value_or(folder.name)) + ": " +
+                 platform::tr("error: ") +
+                 platform::tr("the folder cannot be read: %s\n", {listing.error.text()});
+      return report_.put(heading) ? CommandResult{1, {}} : not_written;
+    }
+    if (!check_folder(heading, *folder.host_path, std::move(listing), kind)) return not_written;
+    return result();
+  }
+
+  // The exit status of the files checked so far.
+  CommandResult result() const { return {all_merge_ ? 0 : 1, {}}; }
+
+ private:
+  platform::FileSystem& files_;
+  const platform::Environment& environment_;
+  ReportSink& report_;
+  bool all_merge_ = true;
+};
+
+CommandResult usage_error(const std::string& error) {
+  return {2, usage_error_line(error, check_synopsis)};
 }
 
 }  // namespace
@@ -155,11 +206,6 @@ std::string usage_error_line(std::string_view error, const char* synopsis) {
   return platform::tr("mapmerge: %s; usage: mapmerge %s\n", {error, platform::tr(synopsis)});
 }
 
-ListedFile named_file(const std::string& argument) {
-  if (argument == "-") return {"-", std::string(platform::standard_input_path), {}, true};
-  return {escaped_name(argument), argument, platform::EntryKind::unknown, false};
-}
-
 std::string error_lines(const std::string& shown_name, const FileResult& result) {
   std::string lines;
   for (const Finding& finding : result.findings) {
@@ -174,39 +220,41 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
                                 const DataFolder& data_folder, ReportSink& report) {
   std::string error;
   const std::optional<Options> options = parse(arguments, error);
-  if (!options) return {2, usage_error_line(error, check_synopsis)};
-  const CommandResult not_written{1, {}};
-
-  std::vector<ListedFile> listed;
+  if (!options) return usage_error(error);
+  ListsCheck lists(files, environment, report);
   if (options->paths.empty()) {
-    std::string lines;
-    const bool readable = list_data_folder(files, data_folder, options->kind, listed, lines);
-    if (!report.put(lines)) return not_written;
-    if (!readable) return {1, {}};
-  } else {
-    for (const std::string& path : options->paths) listed.push_back(named_file(path));
+    return lists.check_data_folder(data_folder, options->kind);
   }
 
-  ListCheck list(files, environment);
-  int merging = 0;
-  int position = 0;
-  for (const ListedFile& file : listed) {
-    const FileResult checked = list.check_next(file);
-    if (!report.put(file_lines(file.shown_name, ++position, checked))) return not_written;
-    if (checked.message == 0) ++merging;
+  // The arguments that are folders, each with its listing; the others are
+  // one list, in the order given, as a merge of them would take them.
+  std::vector<std::optional<platform::FolderListing>> folders;
+  FileList named{Kind::both, {}};
+  for (const std::string& path : options->paths) {
+    folders.push_back(folder_argument(files, path));
+    if (!folders.back()) named.files.push_back(named_file(path));
   }
-
-  const std::int64_t total = list.total_records();
-  const std::int64_t capacity = dialog::merged_capacity;
-  const auto file_count = static_cast<std::int64_t>(listed.size());
-  // TRANSLATORS: the last line of --check: "5 files, 2 would merge, 10
-  // records in all", followed by one of the two messages after it.
-  std::string summary = platform::tr("%s, %s would merge, %s in all",
-                                     {counted_files(file_count), merging, counted_records(total)});
-  summary += total > capacity ? platform::tr(": more than the %s of one merge\n", {capacity})
-                              : platform::tr(" (at most %s in one merge)\n", {capacity});
-  if (!report.put(summary)) return not_written;
-  return {merging == static_cast<int>(listed.size()) ? 0 : 1, {}};
+  if (options->kind_given && !named.files.empty()) {
+    return usage_error(
+        platform::tr("--kind chooses the files of a folder, and '%s' is not a folder",
+                     {named.files.front().shown_name}));
+  }
+  // In the order of the arguments; the named files where the first of them
+  // stands.
+  bool named_checked = false;
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    const std::string& path = options->paths[i];
+    bool written = true;
+    if (folders[i]) {
+      written = lists.check_folder(platform::tr("checking the folder %s\n", {escaped_name(path)}),
+                                   path, std::move(*folders[i]), options->kind);
+    } else if (!named_checked) {
+      named_checked = true;
+      written = lists.check_list(named);
+    }
+    if (!written) return not_written;
+  }
+  return lists.result();
 }
 
 }  // namespace check

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "check/file_check.h"
+#include "check/file_list.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/messages.h"
@@ -31,8 +32,9 @@ class ReportSink {
 };
 
 struct CommandResult {
-  // 0 every file would merge; 1 one would not, the data folder cannot be
-  // read, or the report cannot be written; 2 a wrong command line.
+  // 0 every file of every list would merge; 1 one would not, the data
+  // folder cannot be read, or the report cannot be written; 2 a wrong
+  // command line.
   int exit_status = 0;
   std::string errors;  // a usage error, for standard error
 };
@@ -45,17 +47,16 @@ struct DataFolder {
 };
 
 // Runs the check with the arguments that follow "--check". FILE arguments
-// are host paths, used byte for byte, and "-" is standard input; without
-// them, the *.txt and *.stt files of the data folder are checked in the
-// byte order of their names.
+// are host paths, used byte for byte, and "-" is standard input. Those that
+// are files are checked as one merge, in the order given; a folder's files
+// are checked as the data folder's are when no FILE is given: in the byte
+// order of their names, the *.txt files as one merge and the *.stt files
+// as another (or only the kind that --kind chooses). --kind with a FILE
+// argument that is not a folder is a wrong command line.
 CommandResult run_check_command(std::span<const std::string_view> arguments,
                                 platform::FileSystem& files,
                                 const platform::Environment& environment,
                                 const DataFolder& data_folder, ReportSink& report);
-
-// A FILE argument as the check lists it: a host path, or standard input for
-// "-" (a file named "-" is "./-").
-ListedFile named_file(const std::string& argument);
 
 // The report's lines of the errors of one file, as --check shows them: for
 // the commands that refuse to go on when a file would not merge.

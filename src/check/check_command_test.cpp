@@ -61,11 +61,13 @@ class CheckCommandTest : public testing::Test {
   DataFolder folder_{"d:\\data\\map\\", map_};
 };
 
+// A merge takes files of one kind: the .txt files are one list, the .stt
+// files another, each numbered from 1 and closed by its own last line.
 // Each file's lines are handed over as soon as it is checked: a run cut
 // short keeps them.
-TEST_F(CheckCommandTest, DataFolderFilesInNameOrderWithTheFolderFirst) {
+TEST_F(CheckCommandTest, DataFolderFilesInNameOrderOneMergePerKind) {
   files_.add_file(map_ + "b.txt", good_file(2));
-  files_.add_file(map_ + "A.STT", good_file(1));
+  files_.add_file(map_ + "d.STT", good_file(1));
   files_.add_file(map_ + "c.txt", "1\n5\n1 2 x\n");
   files_.add_file(map_ + "notes.doc", "x");
   files_.add_pipe(map_ + "p.txt", {"1\n"});
@@ -76,9 +78,8 @@ TEST_F(CheckCommandTest, DataFolderFilesInNameOrderWithTheFolderFirst) {
   EXPECT_EQ(result.errors(), "");
   EXPECT_EQ(result.output(),
             "checking the data folder d:\\data\\map\\ (/drive/d/data/map/)\n"
-            "/drive/d/data/map/A.STT: 1 record, time 0 to 0; as file 1 the merge starts it at 0\n"
-            "/drive/d/data/map/b.txt: 2 records, time 0 to 10; as file 2 the merge starts it at "
-            "40000\n"
+            "/drive/d/data/map/b.txt: 2 records, time 0 to 10; as file 1 the merge starts it at "
+            "0\n"
             "/drive/d/data/map/c.txt:3:5: error: list-directed I/O syntax error (59)\n"
             "    at record 1's channel 3\n"
             "/drive/d/data/map/p.txt: error: not a regular file (a FIFO, a device or a socket): "
@@ -86,8 +87,10 @@ TEST_F(CheckCommandTest, DataFolderFilesInNameOrderWithTheFolderFirst) {
             "/drive/d/data/map/\xE8\xA1\xA8.txt: no records (count 0)\n"
             "/drive/d/data/map/\xE8\xA1\xA8.txt:1:1: warning: count 0: the file adds no records, "
             "yet takes a place on the time axis\n"
-            "5 files, 3 would merge, 3 records in all (at most 1000 in one merge)\n");
-  EXPECT_EQ(result.report.pieces.size(), 1u + 5u + 1u);
+            "4 .txt files, 2 would merge, 2 records in all (at most 1000 in one merge)\n"
+            "/drive/d/data/map/d.STT: 1 record, time 0 to 0; as file 1 the merge starts it at 0\n"
+            "1 .stt file, 1 would merge, 1 record in all (at most 1000 in one merge)\n");
+  EXPECT_EQ(result.report.pieces.size(), 1u + 4u + 1u + 1u + 1u);
 }
 
 TEST_F(CheckCommandTest, ReportThatCannotBeWrittenEndsTheCheck) {
@@ -118,7 +121,7 @@ TEST_F(CheckCommandTest, KindChoosesOneExtension) {
   EXPECT_NE(stt.output().find("b.stt: 1 record,"), std::string::npos);
   EXPECT_EQ(stt.output().find("a.txt"), std::string::npos);
   EXPECT_TRUE(stt.output().ends_with(
-      "1 file, 1 would merge, 1 record in all (at most 1000 in one merge)\n"));
+      "1 .stt file, 1 would merge, 1 record in all (at most 1000 in one merge)\n"));
 }
 
 // FILE arguments in the order given; "-" is standard input, whatever it is,
@@ -140,6 +143,62 @@ TEST_F(CheckCommandTest, FileArgumentsAreCheckedInTheOrderGiven) {
             "5 files, 2 would merge, 4 records in all (at most 1000 in one merge)\n");
 }
 
+// A FILE argument that is a folder is checked as the data folder is, after
+// a line that names it; the FILE arguments that are files are one merge,
+// checked where the first of them stands. --kind chooses the files of the
+// folders, and names no file given by name.
+TEST_F(CheckCommandTest, FolderArgumentsAreCheckedAsTheDataFolderIs) {
+  files_.add_file("/m/b.txt", good_file(2));
+  files_.add_file("/m/a.stt", good_file(1));
+  files_.add_pipe("/m/p.txt", {"1\n"});
+  files_.add_file("/m/notes.doc", "x");
+  files_.add_folder("/m/sub.txt");
+  files_.add_folder("/empty");
+  files_.add_file("/home/u/x.txt", good_file(3));
+  files_.add_file("/home/u/y.txt", good_file(1));
+  const std::string m_txt =
+      "/m/b.txt: 2 records, time 0 to 10; as file 1 the merge starts it at 0\n"
+      "/m/p.txt: error: not a regular file (a FIFO, a device or a socket): it is not read\n"
+      "2 .txt files, 1 would merge, 2 records in all (at most 1000 in one merge)\n";
+  const std::string m_stt =
+      "/m/a.stt: 1 record, time 0 to 0; as file 1 the merge starts it at 0\n"
+      "1 .stt file, 1 would merge, 1 record in all (at most 1000 in one merge)\n";
+  struct Case {
+    std::vector<std::string_view> arguments;
+    int exit_status;
+    std::string output;
+    std::string errors = "";
+  };
+  const Case cases[] = {
+      {{"/m"}, 1, "checking the folder /m\n" + m_txt + m_stt},
+      {{"--kind=stt", "/m/"}, 0, "checking the folder /m/\n" + m_stt},
+      {{"/empty"},
+       0,
+       "checking the folder /empty\n"
+       "0 .txt files, 0 would merge, 0 records in all (at most 1000 in one merge)\n"
+       "0 .stt files, 0 would merge, 0 records in all (at most 1000 in one merge)\n"},
+      {{"/home/u/x.txt", "/m", "/home/u/y.txt"},
+       1,
+       "/home/u/x.txt: 3 records, time 0 to 20; as file 1 the merge starts it at 0\n"
+       "/home/u/y.txt: 1 record, time 0 to 0; as file 2 the merge starts it at 40000\n"
+       "2 files, 2 would merge, 4 records in all (at most 1000 in one merge)\n"
+       "checking the folder /m\n" +
+           m_txt + m_stt},
+      {{"--kind=txt", "/m", "/home/u/x.txt"},
+       2,
+       "",
+       "mapmerge: --kind chooses the files of a folder, and '/home/u/x.txt' is not a folder; "
+       "usage: mapmerge --check [--kind=txt|stt] [FILE...]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const Checked result = run(c.arguments);
+    EXPECT_EQ(result.exit_status(), c.exit_status);
+    EXPECT_EQ(result.output(), c.output);
+    EXPECT_EQ(result.errors(), c.errors);
+  }
+}
+
 // The last line counts only the records of files that would merge, against
 // the 1000 that one merge holds: 1000 fit, 1001 do not.
 TEST_F(CheckCommandTest, LastLineCountsTheRecordsOfFilesThatMerge) {
@@ -148,7 +207,7 @@ TEST_F(CheckCommandTest, LastLineCountsTheRecordsOfFilesThatMerge) {
     std::string last_line;
   };
   const Case cases[] = {
-      {{}, "0 files, 0 would merge, 0 records in all (at most 1000 in one merge)\n"},
+      {{}, "0 .stt files, 0 would merge, 0 records in all (at most 1000 in one merge)\n"},
       {{200, 200, 200, 200, 200},
        "5 files, 5 would merge, 1000 records in all (at most 1000 in one merge)\n"},
       // The sixth brings record 1001: it would not merge, its records are

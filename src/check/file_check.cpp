@@ -42,7 +42,7 @@ std::string message_text(textio::MessageCode code) {
 }
 
 Finding warning(InputPlace place, std::string text) {
-  return Finding{false, place, std::move(text), {}};
+  return Finding{false, place, std::move(text), {}, {}};
 }
 
 // What a warning adds for the later records of a file that it holds for as
@@ -204,7 +204,7 @@ class FileReading {
   }
 
   void note_failure(textio::MessageCode code) {
-    Finding error{true, textio::last_value_place(), message_text(code), {}};
+    Finding error{true, textio::last_value_place(), message_text(code), {}, {}};
     const std::int32_t record = stage_.record;
     switch (stage_.part) {
       case Stage::Part::open:
@@ -220,6 +220,15 @@ class FileReading {
           error.where = platform::tr(
               "at the count, %s: record %s is more than the %s records a file may hold",
               {result_.record_count, record, dialog::file_capacity});
+          // More than a recording holds, yet no more than a merge writes:
+          // most likely an earlier merge's output lying among the
+          // measurement files, not a broken recording.
+          if (result_.record_count <= dialog::merged_capacity) {
+            error.note = platform::tr(
+                "this looks like a merged file (a merge writes up to %s records), not a "
+                "measurement file",
+                {dialog::merged_capacity});
+          }
         } else {
           error.where = platform::tr("at record %s's time value", {record});
         }
@@ -259,6 +268,7 @@ void note_not_disk_file(FileResult& result) {
       {true,
        std::nullopt,
        platform::tr("not a regular file (a FIFO, a device or a socket): it is not read"),
+       {},
        {}});
 }
 
@@ -349,9 +359,12 @@ FileResult ListCheck::check_next(const ListedFile& file) {
       const std::int32_t r = merged_count_ - before;
       result.message = failure.code.number();
       result.findings.push_back(
-          {true, reading.time_place(r), message_text(failure.code),
+          {true,
+           reading.time_place(r),
+           message_text(failure.code),
            platform::tr("at record %s: it would be record %s of the merge, which holds at most %s",
-                        {r, merged_count_, dialog::merged_capacity})});
+                        {r, merged_count_, dialog::merged_capacity}),
+           {}});
       return result;
     }
   }

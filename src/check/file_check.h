@@ -33,6 +33,9 @@ struct Finding {
   // For an error, where in the file's structure it lies: "at the count",
   // "at record 3's time value", "at record 3's channel 17".
   std::string where;
+  // For an error, what it suggests the file is, shown under `where` ("this
+  // looks like a merged file ..."); mostly empty.
+  std::string note;
 };
 
 // A file of the list.

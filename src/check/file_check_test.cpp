@@ -93,16 +93,33 @@ TEST_F(ListCheckTest, FaultsArePlacedAtTheirValue) {
   }
 }
 
+// A count above 200 fails at the count once 200 records are read. A count
+// that a merge could have written (up to 1000) is said to look like a
+// merged file: an earlier merge left among the measurement files.
 TEST_F(ListCheckTest, CountAbove200FailsAtTheCountAfterReading200Records) {
-  std::string contents = "  201\n";
-  for (int r = 0; r < 201; ++r) contents += record(r);
-  const FileResult result = check(contents);
-  EXPECT_EQ(result.message, 161);
-  ASSERT_EQ(result.findings.size(), 1u);
-  EXPECT_EQ(result.findings[0].text, "Program Exception - array bounds exceeded (161)");
-  EXPECT_EQ(result.findings[0].place, (textio::InputPlace{1, 3}));
-  EXPECT_EQ(result.findings[0].where,
-            "at the count, 201: record 201 is more than the 200 records a file may hold");
+  const std::string merged_file_note =
+      "this looks like a merged file (a merge writes up to 1000 records), not a measurement file";
+  struct Case {
+    std::string count;
+    std::string note;
+  };
+  const Case cases[] = {{"  201", merged_file_note},
+                        {"  1000", merged_file_note},
+                        {"  1001", ""},
+                        {"  2147483647", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::string contents = c.count + "\n";
+    for (int r = 0; r < 201; ++r) contents += record(r);
+    const FileResult result = check(contents);
+    EXPECT_EQ(result.message, 161);
+    ASSERT_EQ(result.findings.size(), 1u);
+    EXPECT_EQ(result.findings[0].text, "Program Exception - array bounds exceeded (161)");
+    EXPECT_EQ(result.findings[0].place, (textio::InputPlace{1, 3}));
+    EXPECT_EQ(result.findings[0].where, "at the count, " + c.count.substr(2) + ": record 201 is " +
+                                            "more than the 200 records a file may hold");
+    EXPECT_EQ(result.findings[0].note, c.note);
+  }
 }
 
 TEST_F(ListCheckTest, GoodFileGivesItsCountTimesAndMergedStart) {

@@ -1,0 +1,46 @@
+// The lists of files that --check checks, each list checked as one merge:
+// the files named on the command line, in the order given; and the
+// measurement files of a folder, one list per kind, since a merge takes
+// files of one kind.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/file_check.h"
+#include "platform/file_system.h"
+
+namespace check {
+
+// The kinds of a folder's files that are checked.
+enum class Kind { both, txt, stt };
+
+struct FileList {
+  // The kind of its files: one kind for a folder's lists, both for the
+  // files named on the command line.
+  Kind kind = Kind::both;
+  std::vector<ListedFile> files;
+};
+
+// A FILE argument as the check lists it: a host path, or standard input for
+// "-" (a file named "-" is "./-").
+ListedFile named_file(const std::string& argument);
+
+// The listing of a FILE argument that is a folder; nullopt for any other
+// argument, "-" included. A path that cannot be listed is taken as a file:
+// opening it then reports what a merge would report (a folder that may not
+// be read is then access denied, as a merge of it would be).
+std::optional<platform::FolderListing> folder_argument(platform::FileSystem& files,
+                                                       const std::string& argument);
+
+// The measurement files of a folder at a host path, in the byte order of
+// their names: the *.txt files as one list, then the *.stt files as
+// another, or only the list of the chosen kind. The extension is matched
+// without regard to ASCII case; a file's path is the folder's path, a "/"
+// where it has none at its end, and the name.
+std::vector<FileList> folder_lists(std::string_view folder, platform::FolderListing listing,
+                                   Kind kind);
+
+}  // namespace check
