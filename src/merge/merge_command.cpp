@@ -64,12 +64,13 @@ std::optional<Options> parse_options(std::span<const std::string_view> arguments
     } else if (argument.starts_with("--format=")) {
       const std::string_view format = argument.substr(9);
       if (format != "merged" && format != "csv") {
-        error = platform::tr("--format takes merged or csv, not '%s'", {format});
+        error =
+            platform::tr("--format takes merged or csv, not '%s'", {check::escaped_name(format)});
         return std::nullopt;
       }
       options.format = format == "csv" ? Format::csv : Format::merged;
     } else {
-      error = platform::tr("unknown option '%s'", {argument});
+      error = platform::tr("unknown option '%s'", {check::escaped_name(argument)});
       return std::nullopt;
     }
   }

@@ -51,6 +51,10 @@ TEST(MergeOptions, WrongCommandLinesSayWhy) {
       {{"-o", "x", "-o", "y", "a.txt"}, "-o is given twice"},
       {{"-o", "x", "--format=xlsx", "a.txt"}, "--format takes merged or csv, not 'xlsx'"},
       {{"-o", "x", "-f", "a.txt"}, "unknown option '-f'"},
+      // Shown escaped, as every name: no control byte reaches the terminal.
+      {{"-o", "x", "-\x1b[2J", "a.txt"}, "unknown option '-\\e[2J'"},
+      {{"-o", "x", "--format=\x1b]0;t\a", "a.txt"},
+       "--format takes merged or csv, not '\\e]0;t\\x07'"},
   };
   for (const Case& c : cases) {
     std::string error;
