@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/check_command.h"
+#include "check/shown_name.h"
 #include "dialog/full_name.h"
 #include "merge/merge_command.h"
 #include "platform/helper_program.h"
@@ -86,8 +87,8 @@ int usage_error(std::string_view argument) {
   const std::string usage = platform::tr(
       "mapmerge: unexpected argument '%s'; usage: mapmerge [-h | --help | -V | --version | %s | "
       "%s | %s]\n",
-      {argument, platform::tr(check::check_synopsis), platform::tr(merge::merge_synopsis),
-       platform::tr(plot::plot_synopsis)});
+      {check::escaped_name(argument), platform::tr(check::check_synopsis),
+       platform::tr(merge::merge_synopsis), platform::tr(plot::plot_synopsis)});
   std::fputs(usage.c_str(), stderr);
   return 2;
 }

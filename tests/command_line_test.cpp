@@ -105,6 +105,8 @@ TEST(e2eCommandLine, AnythingElseIsAOneLineUsageErrorWithStatusTwo) {
       {{"-x"}, "-x"},
       {{"--help", "extra"}, "extra"},
       {{"--verbose"}, "--verbose"},
+      // Escaped as every name shown: no control byte reaches the terminal.
+      {{"\x1b[2Jx"}, "\\e[2Jx"},
   };
   for (const Case& c : cases) {
     const RunResult result = run_with(c.arguments);
