@@ -15,6 +15,7 @@
 #include "platform/host_open.h"
 #include "platform/messages.h"
 #include "platform/removal_on_signal.h"
+#include "platform/resource_limits.h"
 
 namespace platform {
 namespace {
@@ -28,15 +29,6 @@ OutputResult failed(OutputStep step, int error_number) {
 // Every byte, in as many requests as the descriptor takes.
 FileError write_all(int fd, std::string_view bytes) {
   return write_pieces(fd, std::span<const std::string_view>(&bytes, 1));
-}
-
-// The file-size limit makes a write fail with EFBIG instead of ending the
-// process, which would leave the temporary file behind.
-void ignore_file_size_signal() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 // The permission bits a new file gets: 0666 less the umask, which can only
@@ -171,6 +163,8 @@ bool disk_file_exists(std::string_view path) {
 
 OutputResult write_whole_output(std::string_view path, std::string_view bytes, Replacing replacing,
                                 std::string_view interruption_note) {
+  // The file-size limit then makes a write fail with EFBIG instead of ending
+  // the process, which would leave the temporary file behind.
   ignore_file_size_signal();
   std::string target(path);
   // The host would read a name with a NUL in it as the shorter name before

@@ -44,11 +44,15 @@ void on_memory_shortage() {
 }  // namespace
 
 void meet_resource_limits_with_errors() {
+  ignore_file_size_signal();
+  std::set_new_handler(on_memory_shortage);
+}
+
+void ignore_file_size_signal() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGXFSZ, &ignore, nullptr);
-  std::set_new_handler(on_memory_shortage);
 }
 
 MemoryShortageScope::MemoryShortageScope(MemoryShortageRoutine routine)

@@ -19,6 +19,11 @@ namespace platform {
 // standard error ("mapmerge: insufficient virtual memory") and status 1.
 void meet_resource_limits_with_errors();
 
+// The file-size part of the above alone: SIGXFSZ ignored, so that a write
+// the limit refuses fails with EFBIG. For code that writes files and must
+// hold to that whoever calls it.
+void ignore_file_size_signal();
+
 // What a shortage of memory on a thread does: the routine reports it and
 // does not return (it ends the run, or throws to a caller that takes the
 // failure back). A shortage while the routine runs ends the process as
