@@ -108,7 +108,7 @@ TerminalWindow::TerminalWindow(int input_fd, int output_fd, const Environment& e
       // are opened now, before a processor exception could keep them from
       // being opened. Otherwise only text that is not ASCII opens them.
       charset_(charset ? choose_terminal_charset(charset->c_str()) : locale_terminal_charset(env),
-               code_page_ == 932),
+               code_page_ == japanese_code_page),
       input_is_terminal_(::isatty(input_fd) == 1),
       output_is_terminal_(::isatty(output_fd) == 1),
       editor_(charset_) {}
