@@ -131,7 +131,7 @@ bench: test-build
 	bash bench/plot_run.sh $(BUILD)/mapmerge
 	bash bench/merge_run.sh $(BUILD)/mapmerge
 
-FORMATTED = $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.c' 'fuzz/*.cpp' 'fuzz/*.h')
+FORMATTED = $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.c' 'bench/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h')
 
 format:
 	clang-format -i $(FORMATTED)

@@ -35,7 +35,8 @@ std::string locale_name_for(const Environment& env, std::string_view category) {
 }
 
 int ansi_code_page(const Environment& env) {
-  return locale_name_for(env, "LC_MESSAGES").starts_with("ja") ? 932 : 1252;
+  return locale_name_for(env, "LC_MESSAGES").starts_with("ja") ? japanese_code_page
+                                                               : western_code_page;
 }
 
 }  // namespace platform

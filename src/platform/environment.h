@@ -49,9 +49,15 @@ class FakeEnvironment : public Environment {
 // setlocale takes it; "" when none is.
 std::string locale_name_for(const Environment& env, std::string_view category);
 
-// The system's ANSI code page: 932 when the locale's language is Japanese
-// (the first of LC_ALL, LC_MESSAGES, LANG that is set and not empty starts
-// with "ja"), otherwise 1252.
+// The ANSI code pages a system can have here: that of a Japanese system
+// (Shift_JIS, the code page of the dialog's texts and of file names), and
+// the Western one of every other.
+inline constexpr int japanese_code_page = 932;
+inline constexpr int western_code_page = 1252;
+
+// The system's ANSI code page: japanese_code_page when the locale's language
+// is Japanese (the first of LC_ALL, LC_MESSAGES, LANG that is set and not
+// empty starts with "ja"), otherwise western_code_page.
 int ansi_code_page(const Environment& env);
 
 }  // namespace platform

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fake_file.h"
 #include "platform/file_names.h"
 #include "platform/file_system.h"
 
@@ -34,7 +35,7 @@ namespace platform {
 
 class FakeFileSystem : public FileSystem {
  public:
-  enum class Operation { open, read, write, truncate, close };
+  using Operation = FakeFileOperation;
 
   FakeFileSystem();
   ~FakeFileSystem() override;
@@ -78,7 +79,7 @@ class FakeFileSystem : public FileSystem {
   FileError append_to_host_path(std::string_view path,
                                 std::span<const std::string_view> pieces) override;
 
-  struct Data;  // one file's contents and state, shared with its handles
+  using Data = FakeFileData;  // one file's contents and state, shared with its handles
 
  private:
   struct Node {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/text_window.h"
 
 namespace platform {
@@ -68,7 +69,7 @@ class FakeWindow final : public TextWindow {
   std::string status_;
   std::string error_output_;
   std::string transcript_;
-  int code_page_ = 1252;
+  int code_page_ = western_code_page;
   CloseHandler close_handler_ = nullptr;
 };
 

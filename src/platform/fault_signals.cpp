@@ -11,6 +11,7 @@
 
 #include <atomic>
 
+#include "platform/guarded_run.h"
 #include "platform/terminal_mode.h"
 
 namespace platform {
@@ -33,9 +34,6 @@ std::atomic<bool> handling{false};
 std::uintptr_t stack_low = 0;
 std::uintptr_t stack_guard = 0;
 
-// The guard of run_guarded on this thread; null when none is armed.
-thread_local sigjmp_buf* armed_guard = nullptr;
-
 // Where the watched thread resumes after a fault, outside signal context, and
 // the fault recorded for it: reserved beforehand, since the handler may take
 // no memory.
@@ -47,8 +45,6 @@ std::atomic<bool> capturing{false};
 // Set once a fault has been recorded, with the fault's signal.
 std::atomic<bool> recorded_once{false};
 int recorded_signal = SIGSEGV;
-
-constexpr int watched_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 // Writes text to standard error with write(2) alone: safe in a handler.
 void say(const char* text) {
@@ -173,12 +169,10 @@ FaultKind kind_of(int signal_number, const siginfo_t& info, const ucontext_t& co
   }
 }
 
-void on_fault(int signal_number, siginfo_t* info, void* raw_context) {
-  // A fault inside a guarded body returns to its guard.
-  if (sigjmp_buf* guard = armed_guard) {
-    armed_guard = nullptr;
-    siglongjmp(*guard, 1);
-  }
+// The recorder under the handler of guarded_run.h: a fault inside a guarded
+// body has gone back to its guard before this is called.
+void on_fault(int signal_number, void* raw_info, void* raw_context) {
+  const siginfo_t* info = static_cast<const siginfo_t*>(raw_info);
   if (!watching.load() || !pthread_equal(pthread_self(), watched_thread.load())) {
     give_up(signal_number, "outside the dialog thread");
   }
@@ -243,25 +237,10 @@ void install_alternate_stack() {
   ::sigaltstack(&stack, nullptr);
 }
 
-void install_handlers() {
-  static std::atomic<bool> installed{false};
-  if (installed.exchange(true)) return;
-  struct sigaction action {};
-  action.sa_sigaction = on_fault;
-  sigemptyset(&action.sa_mask);
-  // SA_NODEFER: a fault inside the handler (while it captures the frames)
-  // reaches it again, which then ends the capture.
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
-  for (int signal_number : watched_signals) sigaction(signal_number, &action, nullptr);
-}
-
-// The signals may have been blocked by whoever started this thread.
-void unblock_watched_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal_number : watched_signals) sigaddset(&set, signal_number);
-  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-}
+// Whenever this file is part of a program, a fault outside a guarded body
+// is recorded here, also before a thread is watched: a fault on an unwatched
+// thread then ends the process with the short line.
+[[maybe_unused]] const bool recorder_registered = (record_faults_with(on_fault), true);
 
 }  // namespace
 
@@ -269,8 +248,8 @@ void run_watched(void (*routine)(), FaultSink sink) {
   installed_sink = sink;
   record_stack_bounds();
   install_alternate_stack();
-  install_handlers();
-  unblock_watched_signals();
+  install_fault_handler();
+  unblock_faults_on_this_thread();
   watched_thread = pthread_self();
   handling = false;
   recorded_once = false;
@@ -305,20 +284,6 @@ bool fault_being_handled() {
 
 bool fault_recorded() {
   return recorded_once.load();
-}
-
-bool run_guarded(void (*body)(void* data), void* data) {
-  install_handlers();
-  sigjmp_buf guard;
-  sigjmp_buf* const outer = armed_guard;
-  if (sigsetjmp(guard, 1) != 0) {
-    armed_guard = outer;
-    return false;
-  }
-  armed_guard = &guard;
-  body(data);
-  armed_guard = outer;
-  return true;
 }
 
 Segments segments() {

@@ -70,11 +70,6 @@ bool fault_being_handled();
 // the fault broke off.
 bool fault_recorded();
 
-// Runs `body` so that a processor exception inside it, on this thread,
-// returns false here instead of being handled (the stack walk uses it).
-// Returns true when the body ran to its end.
-bool run_guarded(void (*body)(void* data), void* data);
-
 // The code and stack segment selectors and the address width of this
 // process, for the long form of a traceback.
 struct Segments {

@@ -4,6 +4,7 @@
 
 #include "platform/ascii.h"
 #include "platform/code_page.h"
+#include "platform/environment.h"
 #include "platform/messages.h"
 
 namespace platform {
@@ -191,7 +192,7 @@ const YesNoWords& yes_no_words(int code_page) {
       // "(入力の終わり: いいえ)"
       "(\x93\xFC\x97\xCD\x82\xCC\x8FI\x82\xED\x82\xE8: \x82\xA2\x82\xA2\x82\xA6)",
   };
-  return code_page == 932 ? japanese : english;
+  return code_page == japanese_code_page ? japanese : english;
 }
 
 void YesNoWord::add(std::string_view typed) {

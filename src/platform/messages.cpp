@@ -55,7 +55,7 @@ const char* looked_up(const char* singular, const char* plural, std::int64_t cou
 }  // namespace
 
 void start_messages(const Environment& env, std::string_view installed_folder) {
-  if (ansi_code_page(env) != 932) return;
+  if (ansi_code_page(env) != japanese_code_page) return;
   const std::string folder = catalog_folder(installed_folder);
   if (folder.empty()) return;
   lookup_locale = ::newlocale(LC_MESSAGES_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <string_view>
+
+#include "platform/signal_owners.h"
 
 namespace platform {
 namespace {
@@ -74,7 +77,11 @@ void restore_terminal_on_ending_signals() {
   action.sa_handler = restore_and_end;
   action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
-  for (const int signal_number : {SIGQUIT, SIGABRT}) ::sigaction(signal_number, &action, nullptr);
+  for (const SignalOwner& row : signal_owners) {
+    if (std::string_view(row.owner) == "terminal_mode.cpp") {
+      ::sigaction(row.signal, &action, nullptr);
+    }
+  }
 }
 
 void resume_line_editing_mode() {

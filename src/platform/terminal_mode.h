@@ -32,9 +32,10 @@ bool in_line_editing_mode();
 // for job control.
 void restore_terminal_settings();
 
-// Puts the kept settings back also when the process ends by SIGQUIT (Ctrl-\)
-// or SIGABRT: their handler does it, and the signal then ends the process as
-// it would have.
+// Puts the kept settings back also when the process ends by one of the
+// signals signal_owners.h gives this file, SIGQUIT (Ctrl-\) and SIGABRT
+// today: their handler does it, and the signal then ends the process as it
+// would have.
 void restore_terminal_on_ending_signals();
 
 // The process was continued: enters the mode again when it was in it before

@@ -34,6 +34,7 @@
 #include "platform/line_editor.h"
 #include "platform/message_box.h"
 #include "platform/terminal_charset.h"
+#include "platform/terminal_output.h"
 #include "platform/text_window.h"
 
 namespace platform {
@@ -83,7 +84,7 @@ class TerminalWindow final : public TextWindow {
   const std::string& charset() const { return charset_.name(); }
 
  private:
-  class Output;
+  using Output = TerminalOutput;
 
   // Reads the next typed line, at most `limit` bytes of it, and hands its
   // bytes (in the terminal's set, without the line feed) to `line` in
@@ -155,5 +156,19 @@ class TerminalWindow final : public TextWindow {
   bool closing_ = false;
   std::thread::id closing_thread_;
 };
+
+template <typename Draw>
+void TerminalWindow::write_out(Draw draw) {
+  {
+    const std::unique_lock lock = lock_output();
+    if (output_gone_) return;
+    Output out(output_fd_, charset_);
+    draw(out);
+    out.flush();
+    if (!out.failed()) return;
+    output_gone_ = true;
+  }
+  notify_closed();
+}
 
 }  // namespace platform

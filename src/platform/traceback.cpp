@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/fault_signals.h"
+#include "platform/guarded_run.h"
 
 namespace platform {
 namespace {

@@ -11,26 +11,11 @@
 
 #include "platform/ascii.h"
 #include "platform/messages.h"
-#include "platform/sanitizers.h"
 #include "plot/line_thinning.h"
 #include "plot/plot_layout.h"
 #include "plot/png_encoding.h"
 #include "plot/seam_labels.h"
 #include "plot/time_axis.h"
-
-#if defined(MAPMERGE_ADDRESS_SANITIZER)
-// Cairo keeps the fonts it has matched, and fontconfig the patterns behind
-// them, in caches that live as long as the process and are never given back
-// at its end; the leak checker would count them as leaks of every picture
-// (here, so that every program that draws has it).
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-// Quietly: what the program writes to standard error is its report.
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
-#endif
 
 namespace plot {
 namespace {

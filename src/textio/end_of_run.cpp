@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/environment.h"
 #include "textio/diagnostic.h"
 #include "textio/line_writes.h"
 #include "textio/units.h"
@@ -114,7 +115,7 @@ void end_run(int exit_code) {
   run_exit_step();
 
   platform::TextWindow& w = window();
-  const bool japanese = w.code_page() == 932;
+  const bool japanese = w.code_page() == platform::japanese_code_page;
   w.set_status(japanese ? status_finished_932 : status_finished);
   char text[128];
   if (w.ask_yes_no(runtime().program_name, platform::BoxIcon::warning,

@@ -6,25 +6,11 @@
 // layer calls up into the one that ends the run.
 #pragma once
 
-#include <cstdint>
-
 #include "textio/connection.h"
+#include "textio/failure_sink.h"
 #include "textio/message_code.h"
 
 namespace textio {
-
-struct Failure {
-  MessageCode code;
-  // The connection of the unit concerned, for its unit number, its name and
-  // its saved system error; null when no unit is concerned.
-  Connection* connection = nullptr;
-  // The return address into the routine that raised the failure: the
-  // traceback starts at that routine's frame.
-  std::uintptr_t raised_at = 0;
-};
-
-// Takes a raised failure. It must not return: it ends the run, or throws.
-using FailureSink = void (*)(const Failure& failure);
 
 // Raises a failure: hands it to the runtime's sink, which does not return.
 [[noreturn]] void abort_with_diagnostic(MessageCode code, Connection* connection = nullptr);

@@ -5,15 +5,12 @@
 // input of the statement.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 
-namespace textio {
+#include "textio/input_place.h"
 
-// Size of the buffer in which a text value is collected; a text holds at
-// most one character less.
-inline constexpr std::size_t value_buffer_size = 2050;
+namespace textio {
 
 // Opens a read statement on a unit (the console input unit is connected on
 // its first use) and takes a new record.
@@ -28,13 +25,6 @@ void read_integer_items(std::span<std::int32_t> items);
 void read_text_item(std::span<char> field);
 // Ends the statement; whatever is left of the record is dropped.
 void end_free_read();
-
-// A place in a unit's input: the line and the byte column in it, both from 1.
-struct InputPlace {
-  std::uint32_t line = 0;
-  std::size_t column = 0;
-  bool operator==(const InputPlace&) const = default;
-};
 
 // Where the value that the reader last looked for begins. After a failure
 // of the record input outside a value: the line it could not take, or, at

@@ -12,10 +12,14 @@
 #include <string_view>
 
 #include "textio/connection.h"
-#include "textio/free_reader.h"
+#include "textio/input_place.h"
 #include "textio/message_code.h"
 
 namespace textio {
+
+// Size of the buffer in which a text value is collected; a text holds at
+// most one character less.
+inline constexpr std::size_t value_buffer_size = 2050;
 
 // The places a check of files reports, kept across statements.
 struct ReadPlaces {

@@ -11,7 +11,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/text_window.h"
-#include "textio/failure.h"
+#include "textio/failure_sink.h"
 
 namespace textio {
 
