@@ -108,10 +108,10 @@ class ListsCheck {
             : platform::FolderListing{
                   {}, platform::FileError::made_up(platform::FileErrorKind::invalid_drive)};
     if (listing.error) {
+      const std::string shown_folder = escaped_name(folder.host_path.value_or(folder.name));
       // TRANSLATORS: the folder, then the system's reason.
-      heading += platform::tr(
-          "%s: error: the folder cannot be read: %s\n",
-          {escaped_name(folder.host_path.value_or(folder.name)), listing.error.text()});
+      heading += platform::tr("%s: error: the folder cannot be read: %s\n",
+                              {shown_folder, listing.error.text()});
       return report_.put(heading) ? CommandResult{1, {}} : not_written;
     }
     if (!check_folder(heading, *folder.host_path, std::move(listing), kind)) return not_written;

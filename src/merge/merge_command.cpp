@@ -119,10 +119,10 @@ int merge_main(int argc, char** argv, platform::HostFileSystem& files,
         platform::tr("did not write %s: %s\n",
                      {shown, platform::step_text(written.step) + ": " + written.error.text()}));
   }
+  const std::string record_count = commands::counted_records(merged.record_count);
   // TRANSLATORS: "wrote all.txt: 300 records from 3 files".
-  to_standard_error(
-      platform::tr("wrote %s: %s from %s\n", {shown, commands::counted_records(merged.record_count),
-                                              commands::counted_files(file_count)}));
+  to_standard_error(platform::tr("wrote %s: %s from %s\n",
+                                 {shown, record_count, commands::counted_files(file_count)}));
   return 0;
 }
 

@@ -61,10 +61,10 @@ int plot_main(int argc, char** argv, platform::HostFileSystem& files,
   PlotInput input = read_plot_files(options->paths, files, environment);
   const auto file_count = static_cast<std::int64_t>(options->paths.size());
   if (!input.data) {
+    report(input.errors);
     // TRANSLATORS: "1 of 3 files would not merge"; the count that chooses
     // the form is the second.
-    report(input.errors +
-           platform::tr_n("mapmerge: %s: not drawn, %s of %s file would not merge\n",
+    report(platform::tr_n("mapmerge: %s: not drawn, %s of %s file would not merge\n",
                           "mapmerge: %s: not drawn, %s of %s files would not merge\n", file_count,
                           {shown, input.files_not_merging, file_count}));
     return 1;
