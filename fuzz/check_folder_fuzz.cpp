@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "check/check_command.h"
-#include "check/shown_name.h"
+#include "commands/shown_name.h"
 #include "fuzz_support.h"
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
@@ -166,7 +166,7 @@ std::string last_line_start(std::size_t count, const std::string& noun) {
 // Each file has a line that begins with its shown name and a colon.
 void check_every_file_reported(const std::string& output, const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
-    fuzzing::check(has_line_starting(output, check::escaped_name(path) + ":"),
+    fuzzing::check(has_line_starting(output, commands::escaped_name(path) + ":"),
                    "a file missing from the report");
   }
 }
@@ -192,7 +192,7 @@ void check_arguments_reported(const std::string& output, const std::vector<std::
     struct stat status;
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
       fuzzing::check(
-          has_line_starting(output, "checking the folder " + check::escaped_name(path) + "\n"),
+          has_line_starting(output, "checking the folder " + commands::escaped_name(path) + "\n"),
           "a folder missing from the report");
     } else {
       named.push_back(path);

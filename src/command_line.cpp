@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "check/check_command.h"
-#include "check/shown_name.h"
+#include "commands/options.h"
+#include "commands/shown_name.h"
+#include "commands/synopses.h"
 #include "dialog/full_name.h"
-#include "merge/merge_command.h"
 #include "platform/helper_program.h"
 #include "platform/messages.h"
 #include "platform/terminal_charset.h"
-#include "plot/plot_command.h"
 
 #ifndef MAPMERGE_VERSION
 #define MAPMERGE_VERSION "0"
@@ -87,8 +87,8 @@ int usage_error(std::string_view argument) {
   const std::string usage = platform::tr(
       "mapmerge: unexpected argument '%s'; usage: mapmerge [-h | --help | -V | --version | %s | "
       "%s | %s]\n",
-      {check::escaped_name(argument), platform::tr(check::check_synopsis),
-       platform::tr(merge::merge_synopsis), platform::tr(plot::plot_synopsis)});
+      {commands::escaped_name(argument), platform::tr(commands::check_synopsis),
+       platform::tr(commands::merge_synopsis), platform::tr(commands::plot_synopsis)});
   std::fputs(usage.c_str(), stderr);
   return 2;
 }
@@ -108,7 +108,7 @@ int run_plot_helper(char** argv) {
 
 int run_check(int argc, char** argv, platform::HostFileSystem& files,
               const platform::Environment& env) {
-  const std::vector<std::string_view> arguments(argv + 2, argv + argc);
+  const std::vector<std::string_view> arguments = commands::arguments_after_command(argc, argv);
   // The data folder's host folder, its steps matched as a typed name's are.
   check::DataFolder folder{std::string(dialog::data_folder), std::nullopt};
   if (const platform::Location location = files.locate(dialog::data_folder); !location.error) {

@@ -4,21 +4,36 @@
 #include <string>
 
 #include "command_line.h"
+#include "commands/synopses.h"
 #include "platform/messages.h"
 
 namespace cli {
 
 using platform::tr;
 
+namespace {
+
+// The usage lines: the program alone, then each command's synopsis, as the
+// usage errors show them too.
+std::string usage_lines() {
+  // TRANSLATORS: the first line of --help; the commands' usage lines follow
+  // it, each indented to line up with "mapmerge" here.
+  std::string lines = tr("Usage: mapmerge [OPTION]\n");
+  for (const char* synopsis :
+       {commands::check_synopsis, commands::merge_synopsis, commands::plot_synopsis}) {
+    lines += "       mapmerge " + tr(synopsis) + "\n";
+  }
+  return lines;
+}
+
+}  // namespace
+
 std::string help_text(const std::string& drive_d_folder) {
   const std::string paragraphs[] = {
       // TRANSLATORS: the paragraphs of --help, in the order shown. Keep each
       // line within 80 columns (a Japanese character takes two).
-      tr("Usage: mapmerge [OPTION]\n"
-         "       mapmerge --check [--kind=txt|stt] [FILE...]\n"
-         "       mapmerge --merge -o OUTPUT [--force] [--format=merged|csv] FILE...\n"
-         "       mapmerge --plot -o PICTURE [--title=TEXT] FILE...\n"
-         "Merge measurement files into one merged file, in a dialog in Japanese.\n"),
+      usage_lines() +
+          tr("Merge measurement files into one merged file, in a dialog in Japanese.\n"),
       tr("  -h, --help     show this help and exit\n"
          "  -V, --version  show the version, copyright and licence and exit\n"
          "  --check        read measurement files as a merge would and report each\n"
@@ -39,8 +54,8 @@ std::string help_text(const std::string& drive_d_folder) {
          "                 channel, each on its own scale, the seams between the\n"
          "                 files marked, flat channels shaded; PICTURE's extension\n"
          "                 (.png, .svg, .pdf) chooses the format, --title=TEXT its\n"
-         "                 heading (else the file names); nothing is written when\n"
-         "                 a file would not merge\n"),
+         "                 heading (else the file names), --force replaces a PICTURE\n"
+         "                 that exists; nothing is written when a file would not merge\n"),
       tr("Without an option mapmerge runs the dialog. It asks for the file kind\n"
          "(1: .txt, 2: .stt), the number of files, the name of the merged file and\n"
          "the name of each measurement file, then asks to confirm (1 writes the\n"

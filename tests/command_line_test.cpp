@@ -116,7 +116,39 @@ TEST(e2eCommandLine, AnythingElseIsAOneLineUsageErrorWithStatusTwo) {
                                  "'; usage: mapmerge [-h | --help | -V | --version | --check "
                                  "[--kind=txt|stt] [FILE...] | --merge -o OUTPUT [--force] "
                                  "[--format=merged|csv] FILE... | --plot -o PICTURE "
-                                 "[--title=TEXT] FILE...]\n");
+                                 "[--force] [--title=TEXT] FILE...]\n");
+  }
+}
+
+// --check, --merge and --plot read their options by the same rules: any
+// option given twice, an empty -o and an unknown option are wrong command
+// lines (status 2), each said in one line that ends with the command's
+// synopsis, the option named escaped.
+TEST(e2eCommandLine, TheCommandsReadTheirOptionsAlike) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--check", "--kind=txt", "--kind=stt"}, "--kind is given twice"},
+      {{"--merge", "-o", "a", "-o", "b", "x.txt"}, "-o is given twice"},
+      {{"--merge", "-o", "a", "--force", "--force", "x.txt"}, "--force is given twice"},
+      {{"--merge", "-o", "a", "--format=csv", "--format=csv", "x.txt"}, "--format is given twice"},
+      {{"--plot", "-o", "a.png", "--force", "--force", "x.txt"}, "--force is given twice"},
+      {{"--plot", "-o", "a.png", "--title=a", "--title=b", "x.txt"}, "--title is given twice"},
+      {{"--merge", "-o", "", "x.txt"}, "-o takes the output's name"},
+      {{"--plot", "-o", "", "x.txt"}, "-o needs the picture's name"},
+      {{"--check", "-o", "a"}, "unknown option '-o'"},
+      {{"--plot", "-o", "a.png", "--x\x1b[2J", "x.txt"}, "unknown option '--x\\e[2J'"},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = run_with(c.arguments);
+    EXPECT_EQ(result.exit_status, 2) << c.error;
+    EXPECT_TRUE(result.errors.starts_with("mapmerge: " + c.error + "; usage: mapmerge " +
+                                          c.arguments[0] + " "))
+        << result.errors;
+    EXPECT_TRUE(result.errors.ends_with(" FILE...\n") || result.errors.ends_with("[FILE...]\n"))
+        << result.errors;
   }
 }
 

@@ -15,7 +15,7 @@ namespace {
 const std::string english_help = R"(Usage: mapmerge [OPTION]
        mapmerge --check [--kind=txt|stt] [FILE...]
        mapmerge --merge -o OUTPUT [--force] [--format=merged|csv] FILE...
-       mapmerge --plot -o PICTURE [--title=TEXT] FILE...
+       mapmerge --plot -o PICTURE [--force] [--title=TEXT] FILE...
 Merge measurement files into one merged file, in a dialog in Japanese.
 
   -h, --help     show this help and exit
@@ -38,8 +38,8 @@ Merge measurement files into one merged file, in a dialog in Japanese.
                  channel, each on its own scale, the seams between the
                  files marked, flat channels shaded; PICTURE's extension
                  (.png, .svg, .pdf) chooses the format, --title=TEXT its
-                 heading (else the file names); nothing is written when
-                 a file would not merge
+                 heading (else the file names), --force replaces a PICTURE
+                 that exists; nothing is written when a file would not merge
 
 Without an option mapmerge runs the dialog. It asks for the file kind
 (1: .txt, 2: .stt), the number of files, the name of the merged file and
@@ -93,7 +93,7 @@ See mapmerge(1) for the whole guide.
 const std::string japanese_help = R"(使い方: mapmerge [オプション]
        mapmerge --check [--kind=txt|stt] [ファイル...]
        mapmerge --merge -o 出力 [--force] [--format=merged|csv] ファイル...
-       mapmerge --plot -o 画像 [--title=見出し] ファイル...
+       mapmerge --plot -o 画像 [--force] [--title=見出し] ファイル...
 計測ファイルを 1 つの統合ファイルにまとめます (日本語の対話式)。
 
   -h, --help     この説明を表示して終了する
@@ -116,7 +116,8 @@ const std::string japanese_help = R"(使い方: mapmerge [オプション]
                  縦軸は枠ごと。ファイルの継ぎ目に線を引き、値の変わらない
                  チャンネルは網掛けする。画像の拡張子 (.png、.svg、.pdf)
                  で形式を、--title=見出し で見出しを選ぶ (なければ
-                 ファイル名)。統合できないファイルがあれば何も書かない
+                 ファイル名)。--force で既にある画像を置き換える。統合
+                 できないファイルがあれば何も書かない
 
 オプションなしで起動すると対話が始まります。ファイルの種類 (1: .txt、
 2: .stt)、ファイル数、統合ファイルの名前、各計測ファイルの名前を順に

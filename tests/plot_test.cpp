@@ -100,12 +100,30 @@ TEST_F(PlotRun, PdfIsOneA4PageInLandscape) {
 TEST_F(PlotRun, AFileThatWouldNotMergeMakesNoPicture) {
   ScriptedRun::write_file(run_.root() / "merge.png", "old picture");
   ScriptedRun::write_file(run_.root() / "bad\x1b.txt", "1\r\n0\r\n1 2 x\r\n");
-  const RunResult result = plot({"-o", "merge.png", "one.txt", "bad\x1b.txt", "two.txt"});
+  const RunResult result =
+      plot({"-o", "merge.png", "--force", "one.txt", "bad\x1b.txt", "two.txt"});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.errors,
             "bad\\e.txt:3:5: error: list-directed I/O syntax error (59)\n"
-            "    at record 1's channel 3\n");
+            "    at record 1's channel 3\n"
+            "mapmerge: merge.png: not drawn, 1 of 3 files would not merge\n");
   EXPECT_EQ(ScriptedRun::read_file(run_.root() / "merge.png"), "old picture");
+  EXPECT_EQ(hidden_names(), std::vector<std::string>{});
+}
+
+// An existing PICTURE is kept, as --merge keeps its output, unless --force
+// is given.
+TEST_F(PlotRun, AnExistingPictureIsReplacedOnlyWithForce) {
+  ScriptedRun::write_file(run_.root() / "merge.svg", "old picture");
+  const RunResult kept = plot({"-o", "merge.svg", "one.txt"});
+  EXPECT_EQ(kept.exit_status, 1);
+  EXPECT_EQ(kept.errors, "mapmerge: merge.svg: the picture exists (--force replaces it)\n");
+  EXPECT_EQ(ScriptedRun::read_file(run_.root() / "merge.svg"), "old picture");
+
+  const RunResult replaced = plot({"-o", "merge.svg", "--force", "one.txt"});
+  EXPECT_EQ(replaced.exit_status, 0) << replaced.errors;
+  EXPECT_EQ(replaced.errors, "wrote merge.svg: 50 records, 1 file, 1 flat channel\n");
+  EXPECT_TRUE(ScriptedRun::read_file(run_.root() / "merge.svg").starts_with("<?xml"));
   EXPECT_EQ(hidden_names(), std::vector<std::string>{});
 }
 
@@ -134,8 +152,8 @@ TEST_F(PlotRun, WrongCommandLinesExitTwoAndWriteNothing) {
     const RunResult result = plot(arguments);
     EXPECT_EQ(result.exit_status, 2) << arguments.back();
     EXPECT_TRUE(result.errors.starts_with("mapmerge: ")) << result.errors;
-    EXPECT_TRUE(
-        result.errors.ends_with("; usage: mapmerge --plot -o PICTURE [--title=TEXT] FILE...\n"))
+    EXPECT_TRUE(result.errors.ends_with(
+        "; usage: mapmerge --plot -o PICTURE [--force] [--title=TEXT] FILE...\n"))
         << result.errors;
   }
   EXPECT_FALSE(fs::exists(run_.root() / "merge.png"));
@@ -144,13 +162,14 @@ TEST_F(PlotRun, WrongCommandLinesExitTwoAndWriteNothing) {
 
 TEST_F(PlotRun, HelpShowsThePlotInBothLanguages) {
   const RunResult english = run_.run({.arguments = {"--help"}});
-  EXPECT_NE(english.window.find("mapmerge --plot -o PICTURE [--title=TEXT] FILE...\n"),
+  EXPECT_NE(english.window.find("mapmerge --plot -o PICTURE [--force] [--title=TEXT] FILE...\n"),
             std::string::npos);
   EXPECT_NE(english.window.find("\n  --plot "), std::string::npos);
   const RunResult japanese =
       run_.run({.arguments = {"--help"}, .environment = {"LANG=ja_JP.UTF-8"}});
-  EXPECT_NE(japanese.window.find("mapmerge --plot -o 画像 [--title=見出し] ファイル...\n"),
-            std::string::npos);
+  EXPECT_NE(
+      japanese.window.find("mapmerge --plot -o 画像 [--force] [--title=見出し] ファイル...\n"),
+      std::string::npos);
   EXPECT_NE(japanese.window.find("\n  --plot "), std::string::npos);
 }
 

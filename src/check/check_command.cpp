@@ -4,49 +4,26 @@
 #include <utility>
 #include <vector>
 
-#include "check/file_check.h"
-#include "check/file_list.h"
-#include "check/shown_name.h"
-#include "dialog/record_store.h"
+#include "commands/counts.h"
+#include "commands/options.h"
+#include "commands/shown_name.h"
+#include "commands/synopses.h"
 #include "platform/messages.h"
+#include "records/file_check.h"
+#include "records/file_list.h"
+#include "records/file_report.h"
+#include "records/record_store.h"
 
 namespace check {
 namespace {
 
-struct Options {
-  Kind kind = Kind::both;
-  bool kind_given = false;
-  std::vector<std::string> paths;  // FILE arguments
-};
+using commands::escaped_name;
+using records::FileList;
+using records::FileResult;
+using records::Kind;
+using records::ListedFile;
 
-// The options; nullopt, with the reason in `error`, for a wrong command line.
-std::optional<Options> parse(std::span<const std::string_view> arguments, std::string& error) {
-  Options options;
-  bool options_end = false;
-  for (std::string_view argument : arguments) {
-    if (!options_end && argument == "--") {
-      options_end = true;
-    } else if (!options_end && argument.starts_with("--kind=")) {
-      const std::string_view kind = argument.substr(7);
-      if (kind != "txt" && kind != "stt") {
-        error = platform::tr("--kind takes txt or stt, not '%s'", {escaped_name(kind)});
-        return std::nullopt;
-      }
-      if (options.kind_given) {
-        error = platform::tr("--kind is given twice");
-        return std::nullopt;
-      }
-      options.kind = kind == "txt" ? Kind::txt : Kind::stt;
-      options.kind_given = true;
-    } else if (!options_end && argument.starts_with("-") && argument != "-") {
-      error = platform::tr("unknown option '%s'", {escaped_name(argument)});
-      return std::nullopt;
-    } else {
-      options.paths.emplace_back(argument);
-    }
-  }
-  return options;
-}
+constexpr commands::AcceptedOptions accepted_options{.kind = true};
 
 // "3 files", "1 .txt file": the files of a list, for its last line.
 std::string counted_list_files(Kind kind, std::int64_t count) {
@@ -58,53 +35,13 @@ std::string counted_list_files(Kind kind, std::int64_t count) {
     case Kind::both:
       break;
   }
-  return counted_files(count);
+  return commands::counted_files(count);
 }
-
-std::string place_prefix(const std::string& shown_name,
-                         const std::optional<textio::InputPlace>& place) {
-  if (!place) return shown_name + ": ";
-  return shown_name + ":" + std::to_string(place->line) + ":" + std::to_string(place->column) +
-         ": ";
-}
-
-std::string finding_lines(const std::string& shown_name, const Finding& finding) {
-  std::string lines = place_prefix(shown_name, finding.place);
-  lines += finding.error ? platform::tr("error: ") : platform::tr("warning: ");
-  lines += finding.text + "\n";
-  if (!finding.where.empty()) lines += "    " + finding.where + "\n";
-  if (!finding.note.empty()) lines += "    " + finding.note + "\n";
-  return lines;
-}
-
-}  // namespace
-
-void report_file(const std::string& shown_name, int position, const FileResult& result,
-                 std::string& out) {
-  if (result.message == 0) {
-    out += shown_name + ": ";
-    if (result.record_count <= 0) {
-      out += platform::tr("no records (count %s)\n", {result.record_count});
-    } else {
-      // TRANSLATORS: a file that merges: its record count, its first and
-      // last time values, its place in the list and the first time value
-      // that the merge gives it there.
-      out += platform::tr_n("%s record, time %s to %s; as file %s the merge starts it at %s\n",
-                            "%s records, time %s to %s; as file %s the merge starts it at %s\n",
-                            result.record_count,
-                            {result.record_count, result.first_time, result.last_time, position,
-                             result.first_merged_time});
-    }
-  }
-  for (const Finding& finding : result.findings) out += finding_lines(shown_name, finding);
-}
-
-namespace {
 
 // The report lines of one file.
 std::string file_lines(const std::string& shown_name, int position, const FileResult& result) {
   std::string out;
-  report_file(shown_name, position, result, out);
+  records::report_file(shown_name, position, result, out);
   return out;
 }
 
@@ -123,33 +60,35 @@ class ListsCheck {
   // soon as it is checked, then the list's last line. False when the report
   // cannot be written: the check stops.
   bool check_list(const FileList& list) {
-    ListCheck check(files_, environment_);
+    records::ListCheck check(files_, environment_);
     int merging = 0;
     int position = 0;
     for (const ListedFile& file : list.files) {
       const FileResult checked = check.check_next(file);
       if (!report_.put(file_lines(file.shown_name, ++position, checked))) return false;
-      if (checked.message == 0) ++merging;
+      if (!checked.message) ++merging;
     }
     if (merging != position) all_merge_ = false;
 
     const std::int64_t total = check.total_records();
-    const std::int64_t capacity = dialog::merged_capacity;
+    const std::int64_t capacity = records::merged_capacity;
+    const std::string file_count = counted_list_files(list.kind, position);
+    const std::string record_count = commands::counted_records(total);
     // TRANSLATORS: the last line of a list: "5 files, 2 would merge, 10
-    // records in all", followed by one of the two messages after it.
-    std::string summary =
-        platform::tr("%s, %s would merge, %s in all",
-                     {counted_list_files(list.kind, position), merging, counted_records(total)});
-    summary += total > capacity ? platform::tr(": more than the %s of one merge\n", {capacity})
-                                : platform::tr(" (at most %s in one merge)\n", {capacity});
-    return report_.put(summary);
+    // records in all (at most 1000 in one merge)".
+    return report_.put(
+        total > capacity
+            ? platform::tr("%s, %s would merge, %s in all: more than the %s of one merge\n",
+                           {file_count, merging, record_count, capacity})
+            : platform::tr("%s, %s would merge, %s in all (at most %s in one merge)\n",
+                           {file_count, merging, record_count, capacity}));
   }
 
   // Checks the lists of a folder after the line that names it.
   bool check_folder(const std::string& heading, std::string_view host_path,
                     platform::FolderListing listing, Kind kind) {
     if (!report_.put(heading)) return false;
-    for (const FileList& list : folder_lists(host_path, std::move(listing), kind)) {
+    for (const FileList& list : records::folder_lists(host_path, std::move(listing), kind)) {
       if (!check_list(list)) return false;
     }
     return true;
@@ -169,9 +108,10 @@ class ListsCheck {
             : platform::FolderListing{
                   {}, platform::FileError::made_up(platform::FileErrorKind::invalid_drive)};
     if (listing.error) {
-      heading += escaped_name(folder.host_path.value_or(folder.name)) + ": " +
-                 platform::tr("error: ") +
-                 platform::tr("the folder cannot be read: %s\n", {listing.error.text()});
+      const std::string shown_folder = escaped_name(folder.host_path.value_or(folder.name));
+      // TRANSLATORS: the folder, then the system's reason.
+      heading += platform::tr("%s: error: the folder cannot be read: %s\n",
+                              {shown_folder, listing.error.text()});
       return report_.put(heading) ? CommandResult{1, {}} : not_written;
     }
     if (!check_folder(heading, *folder.host_path, std::move(listing), kind)) return not_written;
@@ -189,52 +129,32 @@ class ListsCheck {
 };
 
 CommandResult usage_error(const std::string& error) {
-  return {2, usage_error_line(error, check_synopsis)};
+  return {2, commands::usage_error_line(error, commands::check_synopsis)};
 }
 
 }  // namespace
-
-std::string counted_records(std::int64_t count) {
-  return platform::tr_n("%s record", "%s records", count, {count});
-}
-
-std::string counted_files(std::int64_t count) {
-  return platform::tr_n("%s file", "%s files", count, {count});
-}
-
-std::string usage_error_line(std::string_view error, const char* synopsis) {
-  return platform::tr("mapmerge: %s; usage: mapmerge %s\n", {error, platform::tr(synopsis)});
-}
-
-std::string error_lines(const std::string& shown_name, const FileResult& result) {
-  std::string lines;
-  for (const Finding& finding : result.findings) {
-    if (finding.error) lines += finding_lines(shown_name, finding);
-  }
-  return lines;
-}
 
 CommandResult run_check_command(std::span<const std::string_view> arguments,
                                 platform::FileSystem& files,
                                 const platform::Environment& environment,
                                 const DataFolder& data_folder, ReportSink& report) {
   std::string error;
-  const std::optional<Options> options = parse(arguments, error);
+  const std::optional<commands::GivenOptions> options =
+      commands::read_options(arguments, accepted_options, error);
   if (!options) return usage_error(error);
+  const Kind kind = !options->kind ? Kind::both : *options->kind == "txt" ? Kind::txt : Kind::stt;
   ListsCheck lists(files, environment, report);
-  if (options->paths.empty()) {
-    return lists.check_data_folder(data_folder, options->kind);
-  }
+  if (options->operands.empty()) return lists.check_data_folder(data_folder, kind);
 
   // The arguments that are folders, each with its listing; the others are
   // one list, in the order given, as a merge of them would take them.
   std::vector<std::optional<platform::FolderListing>> folders;
   FileList named{Kind::both, {}};
-  for (const std::string& path : options->paths) {
-    folders.push_back(folder_argument(files, path));
-    if (!folders.back()) named.files.push_back(named_file(path));
+  for (const std::string& path : options->operands) {
+    folders.push_back(records::folder_argument(files, path));
+    if (!folders.back()) named.files.push_back(records::named_file(path));
   }
-  if (options->kind_given && !named.files.empty()) {
+  if (options->kind && !named.files.empty()) {
     return usage_error(
         platform::tr("--kind chooses the files of a folder, and '%s' is not a folder",
                      {named.files.front().shown_name}));
@@ -243,11 +163,11 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
   // stands.
   bool named_checked = false;
   for (std::size_t i = 0; i < folders.size(); ++i) {
-    const std::string& path = options->paths[i];
+    const std::string& path = options->operands[i];
     bool written = true;
     if (folders[i]) {
       written = lists.check_folder(platform::tr("checking the folder %s\n", {escaped_name(path)}),
-                                   path, std::move(*folders[i]), options->kind);
+                                   path, std::move(*folders[i]), kind);
     } else if (!named_checked) {
       named_checked = true;
       written = lists.check_list(named);

@@ -7,7 +7,7 @@
 #include "datafiles/merged_file.h"
 #include "dialog/dialog_texts.h"
 #include "dialog/full_name.h"
-#include "dialog/record_store.h"
+#include "records/record_store.h"
 #include "textio/answer_field.h"
 #include "textio/connection.h"
 #include "textio/end_of_run.h"
@@ -18,6 +18,11 @@
 namespace dialog {
 namespace {
 
+using records::append_file_records;
+using records::file_channels;
+using records::file_time;
+using records::merged_channels;
+using records::merged_time;
 using textio::console_input_unit;
 using textio::console_output_unit;
 

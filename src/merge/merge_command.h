@@ -20,7 +20,6 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/host_file_system.h"
-#include "platform/messages.h"
 
 namespace merge {
 
@@ -54,9 +53,5 @@ Merged merge_files(const Options& options, platform::FileSystem& files,
 // command line.
 int merge_main(int argc, char** argv, platform::HostFileSystem& files,
                const platform::Environment& environment);
-
-// The merge's part of the program's usage line, untranslated.
-inline constexpr const char* merge_synopsis =
-    platform::tr_noop("--merge -o OUTPUT [--force] [--format=merged|csv] FILE...");
 
 }  // namespace merge

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dialog/record_store.h"
+#include "records/record_store.h"
 #include "textio/test_runtime.h"
 
 namespace merge {
@@ -14,13 +14,13 @@ namespace {
 // widest values in record 1's first two channels.
 void fill_merged_store(int count) {
   for (int r = 1; r <= count; ++r) {
-    dialog::merged_time(r) = -r;
-    for (int c = 1; c <= dialog::channels_per_record; ++c) {
-      dialog::merged_value(c, r) = 1000 * r + c;
+    records::merged_time(r) = -r;
+    for (int c = 1; c <= records::channels_per_record; ++c) {
+      records::merged_value(c, r) = 1000 * r + c;
     }
   }
-  dialog::merged_value(1, 1) = -2147483647 - 1;
-  dialog::merged_value(2, 1) = 2147483647;
+  records::merged_value(1, 1) = -2147483647 - 1;
+  records::merged_value(2, 1) = 2147483647;
 }
 
 std::string field(std::int32_t value) {
@@ -31,11 +31,11 @@ std::string field(std::int32_t value) {
 TEST(MergedFileText, CountTimeAndSixFieldsToALine) {
   textio::TestRuntime rt;
   fill_merged_store(2);
-  const std::string text = merged_file_text(2);
+  const std::string text = merged_file_text(records::MergedRecords(2));
   // The count line, then per record a time line and 11 value lines.
   std::string first_record = field(-1) + "\r\n";
   for (int c = 1; c <= 64; ++c) {
-    first_record += field(dialog::merged_value(c, 1));
+    first_record += field(records::merged_value(c, 1));
     if (c % 6 == 0 || c == 64) first_record += "\r\n";
   }
   EXPECT_EQ(text.substr(0, 14), "           2\r\n");
@@ -43,20 +43,20 @@ TEST(MergedFileText, CountTimeAndSixFieldsToALine) {
   EXPECT_EQ(text.substr(14 + 14, 24), " -2147483648  2147483647");
   EXPECT_EQ(text.size(), 14 + 2 * first_record.size());
   EXPECT_TRUE(text.ends_with(field(2063) + field(2064) + "\r\n"));
-  EXPECT_EQ(merged_file_text(0), "           0\r\n");
+  EXPECT_EQ(merged_file_text(records::MergedRecords(0)), "           0\r\n");
 }
 
 TEST(CsvText, HeaderThenOneLineARecord) {
   textio::TestRuntime rt;
   fill_merged_store(2);
-  const std::string text = csv_text(2);
+  const std::string text = csv_text(records::MergedRecords(2));
   std::string header = "time";
   for (int c = 1; c <= 64; ++c) header += ",ch" + std::to_string(c);
   std::string second = "-2";
   for (int c = 1; c <= 64; ++c) second += "," + std::to_string(2000 + c);
   EXPECT_TRUE(text.starts_with(header + "\n-1,-2147483648,2147483647,1003,")) << text;
   EXPECT_TRUE(text.ends_with(",1064\n" + second + "\n"));
-  EXPECT_EQ(csv_text(0), header + "\n");
+  EXPECT_EQ(csv_text(records::MergedRecords(0)), header + "\n");
 }
 
 }  // namespace

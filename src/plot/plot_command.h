@@ -1,8 +1,9 @@
-// `mapmerge --plot -o PICTURE [--title=TEXT] FILE...`: draws the merge of
-// the files as a picture of its 64 channels, in the format PICTURE's
-// extension names (.png, .svg, .pdf). The files are read and laid on the
-// time axis as the merge lays them; one that would not merge gets its
-// --check lines on standard error, and no picture is made.
+// `mapmerge --plot -o PICTURE [--force] [--title=TEXT] FILE...`: draws the
+// merge of the files as a picture of its 64 channels, in the format
+// PICTURE's extension names (.png, .svg, .pdf). The files are read and laid
+// on the time axis as the merge lays them; one that would not merge gets
+// its error lines on standard error, and no picture is made. An existing
+// PICTURE is replaced only with --force, as --merge replaces its output.
 #pragma once
 
 #include <optional>
@@ -13,12 +14,12 @@
 
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
-#include "platform/messages.h"
 
 namespace plot {
 
 struct PlotOptions {
   std::string picture;  // PICTURE, a host path
+  bool force = false;   // an existing PICTURE may be replaced
   std::string title;    // empty: the picture names the files
   std::vector<std::string> paths;
 };
@@ -30,13 +31,9 @@ std::optional<PlotOptions> parse_plot_options(std::span<const std::string_view> 
 
 // The whole of `mapmerge --plot ...` (argv[1] is "--plot"): draws and writes
 // the picture, reports on standard error, and returns the exit status: 0
-// written, 1 not (a file that would not merge, a picture that cannot be
-// written), 2 a wrong command line.
+// written, 1 not (a file that would not merge, a picture that exists or
+// cannot be written), 2 a wrong command line.
 int plot_main(int argc, char** argv, platform::HostFileSystem& files,
               const platform::Environment& environment);
-
-// The plot's part of the program's usage line, untranslated.
-inline constexpr const char* plot_synopsis =
-    platform::tr_noop("--plot -o PICTURE [--title=TEXT] FILE...");
 
 }  // namespace plot

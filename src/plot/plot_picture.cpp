@@ -291,8 +291,9 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
   return CAIRO_STATUS_SUCCESS;
 }
 
+// Cairo's own words: the command puts them into its line.
 std::string failure(cairo_status_t status) {
-  return platform::tr("the picture cannot be drawn: %s", {cairo_status_to_string(status)});
+  return cairo_status_to_string(status);
 }
 
 Picture render_png(const PlotData& data) {

@@ -22,7 +22,7 @@ std::optional<PictureFormat> format_of(std::string_view name);
 
 struct Picture {
   std::string bytes;  // the picture's file, whole
-  std::string error;  // empty when drawn; else why not
+  std::string error;  // empty when drawn; else why not, in Cairo's words
 };
 
 Picture render(const PlotData& data, PictureFormat format);

@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <csetjmp>
-#include <new>
 
 namespace plot {
 namespace {
@@ -15,14 +14,11 @@ constexpr int compression_level = 3;
 
 // libpng reports an error by a long jump to the setjmp in png_file, which
 // leaves no C++ object of its own frames behind; the bytes written so far
-// are then dropped.
+// are then dropped. The append cannot fail by throwing: memory the heap
+// cannot give ends the program (platform/resource_limits.h).
 void append(png_structp png, png_bytep data, png_size_t length) {
   auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
-  try {
-    bytes->append(reinterpret_cast<const char*>(data), length);
-  } catch (const std::bad_alloc&) {
-    png_error(png, "out of memory");
-  }
+  bytes->append(reinterpret_cast<const char*>(data), length);
 }
 
 void flush(png_structp) {}

@@ -1,8 +1,8 @@
-#include "check/shown_name.h"
+#include "commands/shown_name.h"
 
 #include <cstddef>
 
-namespace check {
+namespace commands {
 namespace {
 
 // The length of the UTF-8 character that begins at `at`: 1 to 4, or 0 when
@@ -105,4 +105,4 @@ std::string escaped_name(std::string_view bytes) {
   return out;
 }
 
-}  // namespace check
+}  // namespace commands

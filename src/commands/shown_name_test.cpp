@@ -1,4 +1,4 @@
-#include "check/shown_name.h"
+#include "commands/shown_name.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-namespace check {
+namespace commands {
 namespace {
 
 struct Case {
@@ -91,4 +91,4 @@ TEST(EscapedName, ReadsBackAsTheBytes) {
 }
 
 }  // namespace
-}  // namespace check
+}  // namespace commands

@@ -1,11 +1,11 @@
-#include "dialog/record_store.h"
+#include "records/record_store.h"
 
 #include <algorithm>
 
 #include "textio/failure.h"
 #include "textio/message_code.h"
 
-namespace dialog {
+namespace records {
 namespace {
 
 // Indexed (channel, record) with the channel varying fastest.
@@ -74,4 +74,19 @@ std::int32_t shifted_time(std::int32_t file_index, std::int32_t time) {
   return static_cast<std::int32_t>(shifted);
 }
 
-}  // namespace dialog
+MergedRecords::MergedRecords(std::int32_t count) : count_(count) {
+  if (count != 0) check(count, merged_capacity);
+}
+
+std::int32_t MergedRecords::time(std::int32_t record) const {
+  check(record, count_);
+  return merged_times[record - 1];
+}
+
+std::span<const std::int32_t, channels_per_record> MergedRecords::channels(
+    std::int32_t record) const {
+  check(record, count_);
+  return merged_values[record - 1];
+}
+
+}  // namespace records

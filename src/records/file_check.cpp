@@ -1,4 +1,4 @@
-#include "check/file_check.h"
+#include "records/file_check.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,15 +7,15 @@
 #include <utility>
 
 #include "datafiles/measurement_file.h"
-#include "dialog/record_store.h"
 #include "platform/messages.h"
 #include "platform/resource_limits.h"
+#include "records/record_store.h"
 #include "textio/message_catalog.h"
 #include "textio/record_input.h"
 #include "textio/runtime.h"
 #include "textio/units.h"
 
-namespace check {
+namespace records {
 namespace {
 
 using datafiles::measurement_unit;
@@ -132,10 +132,10 @@ class FileReading {
     int more_out_of_order = 0;
     for (std::int32_t r = 1; r <= count; ++r) {
       stage_ = {Stage::Part::time, r, 0};
-      datafiles::read_time_value(dialog::file_time(r));
+      datafiles::read_time_value(file_time(r));
       time_places_.push_back(textio::last_value_place());
       note_text_left_on_line(platform::tr("record %s's time value", {r}));
-      if (r > 1 && dialog::file_time(r) <= dialog::file_time(r - 1)) {
+      if (r > 1 && file_time(r) <= file_time(r - 1)) {
         if (order_warning != 0) {
           ++more_out_of_order;
         } else {
@@ -143,11 +143,11 @@ class FileReading {
           result_.findings.push_back(warning(
               time_places_.back(),
               platform::tr("time value %s of record %s is not greater than the one before (%s)",
-                           {dialog::file_time(r), r, dialog::file_time(r - 1)})));
+                           {file_time(r), r, file_time(r - 1)})));
         }
       }
       stage_ = {Stage::Part::channel, r, 1};
-      datafiles::read_channel_values(dialog::file_channels(r));
+      datafiles::read_channel_values(file_channels(r));
       // After the last record, note_values_left_over looks further.
       if (r < count) {
         note_text_left_on_line(platform::tr("record %s's channel values", {r}));
@@ -219,15 +219,15 @@ class FileReading {
           error.place = count_place_;
           error.where = platform::tr(
               "at the count, %s: record %s is more than the %s records a file may hold",
-              {result_.record_count, record, dialog::file_capacity});
+              {result_.record_count, record, file_capacity});
           // More than a recording holds, yet no more than a merge writes:
           // most likely an earlier merge's output lying among the
           // measurement files, not a broken recording.
-          if (result_.record_count <= dialog::merged_capacity) {
+          if (result_.record_count <= merged_capacity) {
             error.note = platform::tr(
                 "this looks like a merged file (a merge writes up to %s records), not a "
                 "measurement file",
-                {dialog::merged_capacity});
+                {merged_capacity});
           }
         } else {
           error.where = platform::tr("at record %s's time value", {record});
@@ -238,7 +238,7 @@ class FileReading {
         error.where = platform::tr("at record %s's channel %s", {record, stage_.channel});
         break;
     }
-    result_.message = code.number();
+    result_.message = code;
     result_.findings.push_back(std::move(error));
   }
 
@@ -263,7 +263,7 @@ class FileReading {
 // A FIFO, a device or a socket is not read: it may keep its reader waiting
 // for ever, and no merge of it would be a merge of a measurement file.
 void note_not_disk_file(FileResult& result) {
-  result.message = textio::msg::open_failure.number();
+  result.message = textio::msg::open_failure;
   result.findings.push_back(
       {true,
        std::nullopt,
@@ -277,12 +277,12 @@ void note_not_disk_file(FileResult& result) {
 // computes it) to a large negative time. A warning at the first of them.
 void note_wrapping_times(int position, std::int32_t count, const FileReading& reading,
                          FileResult& result) {
-  const std::int64_t shift = std::int64_t{dialog::time_shift} * (position - 1);
+  const std::int64_t shift = std::int64_t{time_shift} * (position - 1);
   const std::int64_t largest = std::numeric_limits<std::int32_t>::max() - shift;
   std::int32_t first = 0;
   int later = 0;
   for (std::int32_t r = 1; r <= count; ++r) {
-    if (dialog::file_time(r) <= largest) continue;
+    if (file_time(r) <= largest) continue;
     if (first == 0) {
       first = r;
     } else {
@@ -290,18 +290,19 @@ void note_wrapping_times(int position, std::int32_t count, const FileReading& re
     }
   }
   if (first == 0) return;
-  const std::int32_t time = dialog::file_time(first);
+  const std::int32_t time = file_time(first);
   result.findings.push_back(
       warning(reading.time_place(first),
               platform::tr("time value %s of record %s goes past 2147483647 when the merge "
                            "shifts it as file %s, and wraps round to %s",
-                           {time, first, position, dialog::shifted_time(position, time)}) +
+                           {time, first, position, shifted_time(position, time)}) +
                   later_records(later)));
 }
 
 }  // namespace
 
-ListCheck::ListCheck(platform::FileSystem& files, const platform::Environment& environment) {
+ListCheck::ListCheck(platform::FileSystem& files, const platform::Environment& environment)
+    : replaced_(textio::runtime()) {
   textio::Runtime runtime;
   runtime.files = &files;
   runtime.environment = &environment;
@@ -312,6 +313,12 @@ ListCheck::ListCheck(platform::FileSystem& files, const platform::Environment& e
 
 ListCheck::~ListCheck() {
   textio::reset_units();
+  textio::install_runtime(replaced_);
+}
+
+MergedRecords ListCheck::merged_records() const {
+  // A merge that overflowed has counted the record that did not fit.
+  return MergedRecords(std::min(merged_count_, merged_capacity));
 }
 
 FileResult ListCheck::check_next(const ListedFile& file) {
@@ -345,25 +352,25 @@ FileResult ListCheck::check_next(const ListedFile& file) {
   const std::int32_t count = result.record_count;
   if (count <= 0) return result;
 
-  result.first_time = dialog::file_time(1);
-  result.last_time = dialog::file_time(count);
-  result.first_merged_time = dialog::shifted_time(position_, result.first_time);
+  result.first_time = file_time(1);
+  result.last_time = file_time(count);
+  result.first_merged_time = shifted_time(position_, result.first_time);
   note_wrapping_times(position_, count, reading, result);
   if (!merge_full_) {
     const std::int32_t before = merged_count_;
     try {
-      dialog::append_file_records(position_, count, merged_count_);
+      append_file_records(position_, count, merged_count_);
     } catch (const TakenFailure& failure) {
       // The record that would be number 1001 of the merge.
       merge_full_ = true;
       const std::int32_t r = merged_count_ - before;
-      result.message = failure.code.number();
+      result.message = failure.code;
       result.findings.push_back(
           {true,
            reading.time_place(r),
            message_text(failure.code),
            platform::tr("at record %s: it would be record %s of the merge, which holds at most %s",
-                        {r, merged_count_, dialog::merged_capacity}),
+                        {r, merged_count_, merged_capacity}),
            {}});
       return result;
     }
@@ -372,4 +379,4 @@ FileResult ListCheck::check_next(const ListedFile& file) {
   return result;
 }
 
-}  // namespace check
+}  // namespace records

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace check {
+namespace commands {
 
 // The name as UTF-8 text without control characters, from which the bytes
 // can be read back:
@@ -23,4 +23,4 @@ namespace check {
 // bytes, and a backslash before anything else as itself.
 std::string escaped_name(std::string_view bytes);
 
-}  // namespace check
+}  // namespace commands

@@ -1,4 +1,4 @@
-// The lists of files that --check checks, each list checked as one merge:
+// The lists of files that the commands check, each list checked as one merge:
 // the files named on the command line, in the order given; and the
 // measurement files of a folder, one list per kind, since a merge takes
 // files of one kind.
@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "check/file_check.h"
 #include "platform/file_system.h"
+#include "records/file_check.h"
 
-namespace check {
+namespace records {
 
 // The kinds of a folder's files that are checked.
 enum class Kind { both, txt, stt };
@@ -43,4 +43,4 @@ std::optional<platform::FolderListing> folder_argument(platform::FileSystem& fil
 std::vector<FileList> folder_lists(std::string_view folder, platform::FolderListing listing,
                                    Kind kind);
 
-}  // namespace check
+}  // namespace records

@@ -1,12 +1,12 @@
-#include "check/file_list.h"
+#include "records/file_list.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "check/shown_name.h"
+#include "commands/shown_name.h"
 #include "platform/ascii.h"
 
-namespace check {
+namespace records {
 namespace {
 
 bool has_extension(std::string_view name, std::string_view extension) {
@@ -19,7 +19,7 @@ bool has_extension(std::string_view name, std::string_view extension) {
 
 ListedFile named_file(const std::string& argument) {
   if (argument == "-") return {"-", std::string(platform::standard_input_path), {}, true};
-  return {escaped_name(argument), argument, platform::EntryKind::unknown, false};
+  return {commands::escaped_name(argument), argument, platform::EntryKind::unknown, false};
 }
 
 std::optional<platform::FolderListing> folder_argument(platform::FileSystem& files,
@@ -52,11 +52,11 @@ std::vector<FileList> folder_lists(std::string_view folder, platform::FolderList
     for (const platform::FolderEntry& entry : listing.entries) {
       if (!has_extension(entry.name, of.extension)) continue;
       std::string path = prefix + entry.name;
-      list.files.push_back({escaped_name(path), std::move(path), entry.kind, false});
+      list.files.push_back({commands::escaped_name(path), std::move(path), entry.kind, false});
     }
     lists.push_back(std::move(list));
   }
   return lists;
 }
 
-}  // namespace check
+}  // namespace records

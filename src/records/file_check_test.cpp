@@ -1,4 +1,4 @@
-#include "check/file_check.h"
+#include "records/file_check.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,9 @@
 
 #include "platform/environment.h"
 #include "platform/fake_file_system.h"
+#include "textio/test_runtime.h"
 
-namespace check {
+namespace records {
 namespace {
 
 // A record's lines: the time value, then 64 channel values on one line.
@@ -81,7 +82,7 @@ TEST_F(ListCheckTest, FaultsArePlacedAtTheirValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.contents.substr(0, 40)));
     const FileResult result = check(c.contents);
-    EXPECT_EQ(result.message, c.message);
+    EXPECT_EQ(result.message.number(), c.message);
     if (c.message == 0) continue;
     ASSERT_FALSE(result.findings.empty());
     const Finding& error = result.findings.back();
@@ -112,7 +113,7 @@ TEST_F(ListCheckTest, CountAbove200FailsAtTheCountAfterReading200Records) {
     std::string contents = c.count + "\n";
     for (int r = 0; r < 201; ++r) contents += record(r);
     const FileResult result = check(contents);
-    EXPECT_EQ(result.message, 161);
+    EXPECT_EQ(result.message.number(), 161);
     ASSERT_EQ(result.findings.size(), 1u);
     EXPECT_EQ(result.findings[0].text, "Program Exception - array bounds exceeded (161)");
     EXPECT_EQ(result.findings[0].place, (textio::InputPlace{1, 3}));
@@ -123,9 +124,9 @@ TEST_F(ListCheckTest, CountAbove200FailsAtTheCountAfterReading200Records) {
 }
 
 TEST_F(ListCheckTest, GoodFileGivesItsCountTimesAndMergedStart) {
-  EXPECT_EQ(check(good_file(3)).message, 0);
+  EXPECT_EQ(check(good_file(3)).message.number(), 0);
   const FileResult second = check(good_file(150));
-  EXPECT_EQ(second.message, 0);
+  EXPECT_EQ(second.message.number(), 0);
   EXPECT_TRUE(second.findings.empty());
   EXPECT_EQ(second.record_count, 150);
   EXPECT_EQ(second.first_time, 0);
@@ -161,7 +162,7 @@ TEST_F(ListCheckTest, WarningsForWhatMergesButLooksWrong) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const FileResult result = check(c.contents);
-    EXPECT_EQ(result.message, 0);
+    EXPECT_EQ(result.message.number(), 0);
     ASSERT_FALSE(result.findings.empty());
     EXPECT_FALSE(result.findings.back().error);
     EXPECT_EQ(result.findings.back().place, c.place);
@@ -182,7 +183,7 @@ TEST_F(ListCheckTest, NoWarningForWhatEndsValues) {
 TEST_F(ListCheckTest, TimeThatTheShiftWrapsIsAWarning) {
   EXPECT_TRUE(check("1\n2147483647\n64*0\n").findings.empty());  // file 1: no shift
   const FileResult second = check("3\n2147443647\n64*0\n2147443648\n64*0\n2147483647\n64*0\n");
-  EXPECT_EQ(second.message, 0);
+  EXPECT_EQ(second.message.number(), 0);
   ASSERT_EQ(second.findings.size(), 1u);
   EXPECT_EQ(second.findings[0].place, (textio::InputPlace{4, 1}));
   EXPECT_EQ(second.findings[0].text,
@@ -194,7 +195,7 @@ TEST_F(ListCheckTest, SameFileTwiceIsAWarning) {
   files_.add_file("/data/a.txt", good_file(1));
   EXPECT_TRUE(check_file("a.txt", "a.txt").findings.empty());
   const FileResult again = check_file("./a.txt", "./a.txt");
-  EXPECT_EQ(again.message, 0);
+  EXPECT_EQ(again.message.number(), 0);
   ASSERT_EQ(again.findings.size(), 1u);
   EXPECT_EQ(again.findings[0].text, "the same file as a.txt");
 }
@@ -206,12 +207,12 @@ TEST_F(ListCheckTest, FilesAreReadWithoutALock) {
   platform::OpenResult writer = files_.open("/data/a.txt", platform::Access::read_write,
                                             platform::Disposition::open_existing);
   ASSERT_FALSE(writer.error);
-  EXPECT_EQ(check_file("a.txt", "a.txt").message, 0);
+  EXPECT_EQ(check_file("a.txt", "a.txt").message.number(), 0);
 }
 
 TEST_F(ListCheckTest, MissingFileFailsWithoutAPlace) {
   const FileResult result = check_file("nosuch.txt", "nosuch.txt");
-  EXPECT_EQ(result.message, 29);
+  EXPECT_EQ(result.message.number(), 29);
   ASSERT_EQ(result.findings.size(), 1u);
   EXPECT_EQ(result.findings[0].text, "file not found (29)");
   EXPECT_FALSE(result.findings[0].place.has_value());
@@ -221,7 +222,7 @@ TEST_F(ListCheckTest, FailingCloseIsTheMergesCloseError) {
   files_.add_file("/data/a.txt", good_file(1));
   files_.fail_next("/data/a.txt", platform::FakeFileSystem::Operation::close,
                    platform::FileError::from_errno(5));
-  EXPECT_EQ(check_file("a.txt", "a.txt").message, 28);
+  EXPECT_EQ(check_file("a.txt", "a.txt").message.number(), 28);
   // The unit was torn down: the next file reads from its start.
   EXPECT_EQ(check(good_file(2)).record_count, 2);
 }
@@ -229,18 +230,50 @@ TEST_F(ListCheckTest, FailingCloseIsTheMergesCloseError) {
 // A merge holds 1000 records: the file that brings record 1001 fails at
 // that record; files after it are still checked on their own.
 TEST_F(ListCheckTest, RecordBeyondTheMergesCapacityFailsAtItsTimeValue) {
-  for (int f = 1; f <= 4; ++f) EXPECT_EQ(check(good_file(200)).message, 0);
-  EXPECT_EQ(check(good_file(150)).message, 0);
+  for (int f = 1; f <= 4; ++f) EXPECT_EQ(check(good_file(200)).message.number(), 0);
+  EXPECT_EQ(check(good_file(150)).message.number(), 0);
   const FileResult sixth = check(good_file(60));
-  EXPECT_EQ(sixth.message, 161);
+  EXPECT_EQ(sixth.message.number(), 161);
   ASSERT_EQ(sixth.findings.size(), 1u);
   EXPECT_EQ(sixth.findings[0].place, (textio::InputPlace{2 + 2 * 50, 1}));
   EXPECT_EQ(sixth.findings[0].where,
             "at record 51: it would be record 1001 of the merge, which holds at most 1000");
-  EXPECT_EQ(check(good_file(5)).message, 0);
+  EXPECT_EQ(check(good_file(5)).message.number(), 0);
   // The sixth would not merge: its records are not counted.
   EXPECT_EQ(list_.total_records(), 955);
 }
 
+// The merged records handed out are the files' records as the merge lays
+// them: in order, each file's times shifted by its position.
+TEST_F(ListCheckTest, MergedRecordsAreTheFilesRecordsShifted) {
+  ASSERT_EQ(check(good_file(2)).record_count, 2);
+  ASSERT_EQ(check(good_file(3)).record_count, 3);
+  const MergedRecords merged = list_.merged_records();
+  ASSERT_EQ(merged.count(), 5);
+  EXPECT_EQ(merged.time(2), 10);
+  EXPECT_EQ(merged.time(3), 40000);
+  EXPECT_EQ(merged.time(5), 40020);
+  EXPECT_EQ(merged.channels(5)[63], 63);
+}
+
+// A list check puts back the runtime it replaced: a failure after it goes
+// where it went before, and a second list check after the first works as
+// the first did.
+TEST(ListCheckRuntime, TheReplacedRuntimeIsPutBack) {
+  textio::TestRuntime rt;
+  platform::FakeFileSystem files;
+  platform::FakeEnvironment environment;
+  files.add_file("/data/a.txt", good_file(2));
+  for (int round = 0; round < 2; ++round) {
+    ListCheck list(files, environment);
+    EXPECT_EQ(&textio::files(), &files);
+    EXPECT_EQ(list.check_next({"a.txt", "/data/a.txt"}).record_count, 2);
+    EXPECT_EQ(list.merged_records().count(), 2);
+  }
+  EXPECT_EQ(&textio::files(), &rt.files);
+  EXPECT_EQ(rt.run([] { (void)merged_time(1001); }), 1);
+  EXPECT_EQ(rt.message_number(), 161);
+}
+
 }  // namespace
-}  // namespace check
+}  // namespace records

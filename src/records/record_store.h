@@ -2,7 +2,9 @@
 // and the merged store (every file of a cycle, 1000 records), each a time
 // value and 64 channel values per record. Static, allocated once, never
 // cleared. Every access checks its subscripts first; one out of bounds ends
-// the run with the array-bounds diagnostic before the access happens.
+// the run with the array-bounds diagnostic before the access happens. The
+// dialog works on them directly; the commands are handed the merged
+// records as a view (MergedRecords).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,7 @@
 
 #include "datafiles/measurement_file.h"
 
-namespace dialog {
+namespace records {
 
 inline constexpr int file_capacity = 200;
 inline constexpr int merged_capacity = 1000;
@@ -42,4 +44,22 @@ ChannelRow merged_channels(int record);
 void append_file_records(std::int32_t file_index, std::int32_t record_count,
                          std::int32_t& merged_count);
 
-}  // namespace dialog
+// Records 1 to count() of the merged store, read only: what a merge's
+// output, its comma-separated values and its picture are made from. A view
+// of the store itself, nothing copied; it is valid until the store is
+// written again.
+class MergedRecords {
+ public:
+  // Records 1 to `count` (0 to 1000, checked).
+  explicit MergedRecords(std::int32_t count);
+
+  std::int32_t count() const { return count_; }
+  // Record `record` (1 to count(), checked).
+  std::int32_t time(std::int32_t record) const;
+  std::span<const std::int32_t, channels_per_record> channels(std::int32_t record) const;
+
+ private:
+  std::int32_t count_;
+};
+
+}  // namespace records

@@ -1,10 +1,12 @@
-#include "dialog/record_store.h"
+#include "records/record_store.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "textio/test_runtime.h"
 
-namespace dialog {
+namespace records {
 namespace {
 
 // Fills records 1..count of the per-file store: time t0 + r, channel c of
@@ -104,5 +106,31 @@ TEST(ChannelRows, ARowIsChannelsOneToSixtyFourOfItsRecord) {
   EXPECT_EQ(&merged_channels(1000).back(), &merged_value(64, 1000));
 }
 
+TEST(MergedRecords, AViewOfTheMergedStoreUpToItsCount) {
+  textio::TestRuntime rt;
+  merged_time(2) = -7;
+  merged_value(64, 2) = 2064;
+  const MergedRecords records(2);
+  EXPECT_EQ(records.count(), 2);
+  EXPECT_EQ(records.time(2), -7);
+  EXPECT_EQ(&records.channels(2).front(), &merged_value(1, 2));
+  EXPECT_EQ(records.channels(2).back(), 2064);
+  EXPECT_EQ(MergedRecords(0).count(), 0);
+  EXPECT_EQ(MergedRecords(1000).count(), 1000);
+}
+
+TEST(MergedRecords, RecordsPastTheCountAreOutOfBounds) {
+  const std::function<void()> accesses[] = {
+      [] { (void)MergedRecords(2).time(3); }, [] { (void)MergedRecords(2).channels(0); },
+      [] { (void)MergedRecords(0).time(1); }, [] { (void)MergedRecords(1001); },
+      [] { (void)MergedRecords(-1); },
+  };
+  for (const auto& access : accesses) {
+    textio::TestRuntime rt;
+    EXPECT_EQ(rt.run(access), 1);
+    EXPECT_EQ(rt.message_number(), 161);
+  }
+}
+
 }  // namespace
-}  // namespace dialog
+}  // namespace records

@@ -15,9 +15,12 @@
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "records/record_store.h"
 #include "textio/free_reader.h"
+#include "textio/message_code.h"
+#include "textio/runtime.h"
 
-namespace check {
+namespace records {
 
 // One problem of a file: an error (the merge's failure) or a warning (what
 // merges but is probably a mistake).
@@ -40,7 +43,7 @@ struct Finding {
 
 // A file of the list.
 struct ListedFile {
-  // The name the report shows, already escaped (shown_name.h).
+  // The name the report shows, already escaped (commands/shown_name.h).
   std::string shown_name;
   // The host path it is opened by, byte for byte.
   std::string host_path;
@@ -52,10 +55,10 @@ struct ListedFile {
 
 struct FileResult {
   std::vector<Finding> findings;  // in the order found
-  // The error's message number; 0 when the file merges. A file that is not
-  // read because it is not a disk file has the number of an open failure
-  // (its finding shows none: a merge would not fail so).
-  int message = 0;
+  // The error's message; none (success) when the file merges. A file that
+  // is not read because it is not a disk file has an open failure's (its
+  // finding shows none: a merge would not fail so).
+  textio::MessageCode message;
   std::int32_t record_count = 0;
   // For a file that merges with at least one record: its first and last
   // time values, and the first one as the merge gives it at this position.
@@ -66,7 +69,9 @@ struct FileResult {
 
 // Checks the files of one list in order. Installs a text I/O runtime of its
 // own on the file system and the environment for its lifetime, in which
-// every failure comes back to it instead of ending the run.
+// every failure comes back to it instead of ending the run, and puts the
+// runtime it replaced back when it ends: one list check after another, or
+// a check inside a test's runtime, each finds the runtime it expects.
 class ListCheck {
  public:
   ListCheck(platform::FileSystem& files, const platform::Environment& environment);
@@ -81,7 +86,12 @@ class ListCheck {
   // 1000).
   std::int64_t total_records() const { return total_records_; }
 
+  // The merged records of the files checked so far, in order: when every
+  // one of them would merge, the records a merge of them writes.
+  MergedRecords merged_records() const;
+
  private:
+  textio::Runtime replaced_;
   int position_ = 0;  // of the last file checked, from 1
   std::int32_t merged_count_ = 0;
   bool merge_full_ = false;  // a file has brought more records than the merge holds
@@ -93,4 +103,4 @@ class ListCheck {
   std::vector<Seen> seen_;
 };
 
-}  // namespace check
+}  // namespace records
