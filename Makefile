@@ -98,7 +98,7 @@ test: test-build
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 
 install: program
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" tools/install $(BUILD) "$(PREFIX)"
 
 uninstall: program
 	DESTDIR="$(DESTDIR)" tools/uninstall $(BUILD) "$(PREFIX)"
