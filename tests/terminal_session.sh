@@ -12,6 +12,10 @@
 # made.
 # Exits 77 (skipped) when tmux is missing.
 set -euo pipefail
+# The caller's locale counts for nothing: what runs below is in C.UTF-8
+# unless it names another locale.
+unset LANGUAGE "${!LC_@}"
+export LANG=C.UTF-8
 binary=$(realpath "${1:?usage: terminal_session.sh PATH/TO/mapmerge}")
 if ! command -v tmux >/dev/null; then
   echo "SKIPPED: tmux is not installed, so the real-terminal runs cannot take place"

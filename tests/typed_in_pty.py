@@ -9,7 +9,8 @@ terminal's encoding) since the step before, then types KEYS (text in the
 terminal's encoding; \\xNN is the byte NN, \\r is Enter). --iutf8 sets the
 terminal's IUTF8 flag (a new pseudo-terminal has it clear), with which the
 terminal driver's own Backspace erases a whole UTF-8 character. The terminal
-is 80 columns by 24 lines.
+is 80 columns by 24 lines. The command gets no LC_* variable and no
+LANGUAGE: it names its locale itself (LANG=...).
 
 Exits with the program's exit status, or 124 when a step's text is not shown
 within 20 seconds or the program does not end within 20 seconds of the last
@@ -58,6 +59,11 @@ def main():
 
     pid, master = pty.fork()
     if pid == 0:
+        # The command names its own locale. Python, started in a locale that
+        # is not installed, sets LC_CTYPE=C.UTF-8 for itself (locale
+        # coercion), which would pass to the command and outweigh its LANG.
+        for name in [name for name in os.environ if name.startswith("LC_") or name == "LANGUAGE"]:
+            del os.environ[name]
         settings = termios.tcgetattr(0)
         if iutf8:
             settings[0] |= IUTF8
