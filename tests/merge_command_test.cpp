@@ -292,7 +292,7 @@ TEST(e2eMergeCommand, OutputLinkIsReplacedItselfNeverWrittenThrough) {
   const std::vector<std::string> inputs = write_inputs(run.root() / "in", 1, 3);
   const fs::path victim = run.root() / "victim.conf";
   ScriptedRun::write_file(victim, "victim");
-  for (const fs::path named : {victim, run.root() / "nowhere.conf"}) {
+  for (const fs::path& named : {victim, run.root() / "nowhere.conf"}) {
     SCOPED_TRACE(named.string());
     const fs::path link = run.root() / "out.txt";
     fs::remove(link);
@@ -308,7 +308,8 @@ TEST(e2eMergeCommand, OutputLinkIsReplacedItselfNeverWrittenThrough) {
     EXPECT_TRUE(succeeded(replaced));
     EXPECT_FALSE(fs::is_symlink(link));
     EXPECT_TRUE(ScriptedRun::read_file(link).starts_with("           3\r\n"));
-    EXPECT_EQ(ScriptedRun::read_file(victim), "victim");
+    EXPECT_TRUE(ScriptedRun::read_file(victim) == "victim")
+        << "the file the link names was written";
     EXPECT_FALSE(fs::exists(run.root() / "nowhere.conf"));
   }
 }
