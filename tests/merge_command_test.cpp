@@ -342,6 +342,7 @@ TEST(e2eMergeCommand, WrongCommandLinesExitWithTwoAndWriteNothing) {
       {"--merge", "-o", "out.txt", "--format=xlsx", "a.txt"},
       {"--merge", "--frce", "-o", "out.txt", "a.txt"},
       {"--merge", "a.txt", "-o"},
+      {"--merge", "-o", "out.txt", "-", "a.txt", "-"},  // standard input is read once
   };
   ScriptedRun run;
   ScriptedRun::write_file(run.root() / "a.txt", "1\n0\n64*0\n");
