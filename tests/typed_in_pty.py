@@ -2,7 +2,7 @@
 """Runs a program in a pseudo-terminal that speaks a given character set, and
 answers its questions with keys typed as raw bytes.
 
-  typed_in_pty.py ENCODING [--iutf8] [--step SHOWN KEYS]... -- COMMAND...
+  typed_in_pty.py ENCODING [--iutf8] [--step SHOWN KEYS]... [--signal N] -- COMMAND...
 
 Each step waits until the program has shown SHOWN (text, looked for in the
 terminal's encoding) since the step before, then types KEYS (text in the
@@ -12,6 +12,10 @@ terminal driver's own Backspace erases a whole UTF-8 character. The terminal
 is 80 columns by 24 lines. The command gets no LC_* variable and no
 LANGUAGE: it names its locale itself (LANG=...).
 
+--signal N sends signal N to the command after the last step; the run then
+fails (status 125) unless the terminal does its own line editing and echo
+again once the command has ended, as it did before the command started.
+
 Exits with the program's exit status, or 124 when a step's text is not shown
 within 20 seconds or the program does not end within 20 seconds of the last
 step.
@@ -19,6 +23,7 @@ step.
 import os
 import pty
 import re
+import resource
 import select
 import struct
 import sys
@@ -47,10 +52,13 @@ def main():
     encoding = args.pop(0)
     iutf8 = False
     steps = []
+    signal_number = None
     while args and args[0] != "--":
         option = args.pop(0)
         if option == "--iutf8":
             iutf8 = True
+        elif option == "--signal":
+            signal_number = int(args.pop(0))
         elif option == "--step":
             steps.append((args.pop(0).encode(encoding), keys_to_bytes(args.pop(0), encoding)))
         else:
@@ -71,6 +79,8 @@ def main():
             settings[0] &= ~IUTF8
         termios.tcsetattr(0, termios.TCSANOW, settings)
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+        # A signal that dumps core (--signal) leaves no core file behind.
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
         os.execvp(command[0], command)
 
     shown = b""
@@ -100,6 +110,8 @@ def main():
                 fail("never shown: " + text.decode(encoding))
         seen = shown.find(text, seen) + len(text)
         os.write(master, keys)
+    if signal_number is not None:
+        os.kill(pid, signal_number)
 
     deadline = time.monotonic() + TIMEOUT
     while True:
@@ -110,6 +122,12 @@ def main():
             fail("the program did not end")
         if not read_for(0.1):
             time.sleep(0.05)
+    if signal_number is not None:
+        # The pseudo-terminal's two sides share one set of settings.
+        lflag = termios.tcgetattr(master)[3]
+        if lflag & (termios.ICANON | termios.ECHO) != termios.ICANON | termios.ECHO:
+            sys.stderr.write("FAILED: the terminal was left without its line editing and echo\n")
+            sys.exit(125)
     sys.exit(os.waitstatus_to_exitcode(status) if os.WIFEXITED(status) else 128 + os.WTERMSIG(status))
 
 
