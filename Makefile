@@ -23,6 +23,7 @@ SETUP_CHECKS := \
   libcairo2-dev:/usr/include/cairo/cairo.h \
   libpng-dev:/usr/include/png.h \
   fonts-ipafont-gothic:/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
+  fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
   gettext:/usr/bin/msgfmt
 
 # What the tests and the benchmarks need besides: `make test` and `make bench`
