@@ -50,12 +50,11 @@ measured() { # row folder mapmerge-arguments...
   fi
 }
 run_plot() { # format
-  measured "$1" "$work" -o "merge.$1" m1.txt m2.txt m3.txt m4.txt m5.txt
+  measured "$1" "$work" --force -o "merge.$1" m1.txt m2.txt m3.txt m4.txt m5.txt
 }
 run_long() {
-  rm -f "$work/names.png" "$work/title.png"
-  measured names "$work/long" -o "$work/names.png" -- "${long_files[@]}"
-  measured title "$work" -o "$work/title.png" --title="$long_title" m1.txt
+  measured names "$work/long" --force -o "$work/names.png" -- "${long_files[@]}"
+  measured title "$work" --force -o "$work/title.png" --title="$long_title" m1.txt
 }
 
 for format in $formats; do
