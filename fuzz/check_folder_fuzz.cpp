@@ -116,7 +116,9 @@ std::vector<std::string> expected_files(const std::string& folder) {
   return names;
 }
 
-// Every line ends with a line feed; no other control byte, and UTF-8 only.
+// Every line ends with a line feed; no other control byte, no raw
+// character that formats without showing (U+200B-U+200F, U+202A-U+202E,
+// U+2060-U+206F, U+FEFF), and UTF-8 only.
 void check_no_raw_bytes(std::string_view output) {
   fuzzing::check(output.empty() || output.back() == '\n', "a report that ends mid-line");
   for (std::size_t i = 0; i < output.size();) {
@@ -148,6 +150,17 @@ void check_no_raw_bytes(std::string_view output) {
     }
     fuzzing::check(!(byte == 0xC2 && static_cast<unsigned char>(output[i + 1]) < 0xA0),
                    "a raw C1 control character");
+    if (length == 3) {
+      const auto second = static_cast<unsigned char>(output[i + 1]);
+      const auto third = static_cast<unsigned char>(output[i + 2]);
+      const bool general_punctuation_format =
+          byte == 0xE2 && ((second == 0x80 && ((third >= 0x8B && third <= 0x8F) ||
+                                               (third >= 0xAA && third <= 0xAE))) ||
+                           (second == 0x81 && third >= 0xA0 && third <= 0xAF && third != 0xA5));
+      fuzzing::check(
+          !general_punctuation_format && !(byte == 0xEF && second == 0xBB && third == 0xBF),
+          "a raw bidirectional control or invisible format character");
+    }
     i += length;
   }
 }
