@@ -131,6 +131,7 @@ bench: test-build
 	bash bench/whole_run.sh $(BUILD)/mapmerge $(BUILD)/reader_bench
 	bash bench/plot_run.sh $(BUILD)/mapmerge
 	bash bench/merge_run.sh $(BUILD)/mapmerge
+	bash bench/check_folder.sh $(BUILD)/mapmerge
 
 FORMATTED = $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.c' 'bench/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h')
 
