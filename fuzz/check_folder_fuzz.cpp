@@ -185,16 +185,26 @@ void check_every_file_reported(const std::string& output, const std::vector<std:
 }
 
 // The data folder's .txt files and its .stt files are two lists, each with
-// a last line that counts its own files; the .stt files' comes last.
+// a last line that counts its own files; the .stt files' comes last. A kind
+// the folder has no file of has no list; one line says when it has neither.
 void check_folder_last_lines(const std::string& output, const std::vector<std::string>& names) {
   std::size_t txt = 0;
   for (const std::string& name : names) txt += extension_of(name) == ".txt" ? 1 : 0;
-  fuzzing::check(has_line_starting(output, last_line_start(txt, ".txt file")),
+  const std::size_t stt = names.size() - txt;
+  if (txt == 0 && stt == 0) {
+    fuzzing::check(output.ends_with("\nthe folder has no .txt or .stt files\n"),
+                   "a folder without files not said so");
+    return;
+  }
+  fuzzing::check((txt == 0) != has_line_starting(output, last_line_start(txt, ".txt file")),
                  "the last line of the .txt files miscounts them");
+  fuzzing::check(stt != 0 || !has_line_starting(output, last_line_start(0, ".stt file")),
+                 "a list of no .stt files");
   const std::size_t last = output.rfind('\n', output.size() - 2);
   fuzzing::check(last != std::string::npos && output.substr(last + 1).starts_with(
-                                                  last_line_start(names.size() - txt, ".stt file")),
-                 "the last line of the .stt files miscounts them");
+                                                  stt != 0 ? last_line_start(stt, ".stt file")
+                                                           : last_line_start(txt, ".txt file")),
+                 "the last list's last line miscounts its files");
 }
 
 // FILE arguments: a folder has the line that names it; the others are
