@@ -23,6 +23,7 @@ SETUP_CHECKS := \
   libcairo2-dev:/usr/include/cairo/cairo.h \
   libpng-dev:/usr/include/png.h \
   fonts-ipafont-gothic:/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
+  fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
   gettext:/usr/bin/msgfmt
 
 # What the tests and the benchmarks need besides: `make test` and `make bench`
@@ -98,7 +99,7 @@ test: test-build
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 
 install: program
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" tools/install $(BUILD) "$(PREFIX)"
 
 uninstall: program
 	DESTDIR="$(DESTDIR)" tools/uninstall $(BUILD) "$(PREFIX)"
@@ -130,6 +131,7 @@ bench: test-build
 	bash bench/whole_run.sh $(BUILD)/mapmerge $(BUILD)/reader_bench
 	bash bench/plot_run.sh $(BUILD)/mapmerge
 	bash bench/merge_run.sh $(BUILD)/mapmerge
+	bash bench/check_folder.sh $(BUILD)/mapmerge
 
 FORMATTED = $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.c' 'bench/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h')
 

@@ -116,7 +116,9 @@ std::vector<std::string> expected_files(const std::string& folder) {
   return names;
 }
 
-// Every line ends with a line feed; no other control byte, and UTF-8 only.
+// Every line ends with a line feed; no other control byte, no raw
+// character that formats without showing (U+200B-U+200F, U+202A-U+202E,
+// U+2060-U+206F, U+FEFF), and UTF-8 only.
 void check_no_raw_bytes(std::string_view output) {
   fuzzing::check(output.empty() || output.back() == '\n', "a report that ends mid-line");
   for (std::size_t i = 0; i < output.size();) {
@@ -148,6 +150,17 @@ void check_no_raw_bytes(std::string_view output) {
     }
     fuzzing::check(!(byte == 0xC2 && static_cast<unsigned char>(output[i + 1]) < 0xA0),
                    "a raw C1 control character");
+    if (length == 3) {
+      const auto second = static_cast<unsigned char>(output[i + 1]);
+      const auto third = static_cast<unsigned char>(output[i + 2]);
+      const bool general_punctuation_format =
+          byte == 0xE2 && ((second == 0x80 && ((third >= 0x8B && third <= 0x8F) ||
+                                               (third >= 0xAA && third <= 0xAE))) ||
+                           (second == 0x81 && third >= 0xA0 && third <= 0xAF && third != 0xA5));
+      fuzzing::check(
+          !general_punctuation_format && !(byte == 0xEF && second == 0xBB && third == 0xBF),
+          "a raw bidirectional control or invisible format character");
+    }
     i += length;
   }
 }
@@ -172,16 +185,26 @@ void check_every_file_reported(const std::string& output, const std::vector<std:
 }
 
 // The data folder's .txt files and its .stt files are two lists, each with
-// a last line that counts its own files; the .stt files' comes last.
+// a last line that counts its own files; the .stt files' comes last. A kind
+// the folder has no file of has no list; one line says when it has neither.
 void check_folder_last_lines(const std::string& output, const std::vector<std::string>& names) {
   std::size_t txt = 0;
   for (const std::string& name : names) txt += extension_of(name) == ".txt" ? 1 : 0;
-  fuzzing::check(has_line_starting(output, last_line_start(txt, ".txt file")),
+  const std::size_t stt = names.size() - txt;
+  if (txt == 0 && stt == 0) {
+    fuzzing::check(output.ends_with("\nthe folder has no .txt or .stt files\n"),
+                   "a folder without files not said so");
+    return;
+  }
+  fuzzing::check((txt == 0) != has_line_starting(output, last_line_start(txt, ".txt file")),
                  "the last line of the .txt files miscounts them");
+  fuzzing::check(stt != 0 || !has_line_starting(output, last_line_start(0, ".stt file")),
+                 "a list of no .stt files");
   const std::size_t last = output.rfind('\n', output.size() - 2);
   fuzzing::check(last != std::string::npos && output.substr(last + 1).starts_with(
-                                                  last_line_start(names.size() - txt, ".stt file")),
-                 "the last line of the .stt files miscounts them");
+                                                  stt != 0 ? last_line_start(stt, ".stt file")
+                                                           : last_line_start(txt, ".txt file")),
+                 "the last list's last line miscounts its files");
 }
 
 // FILE arguments: a folder has the line that names it; the others are

@@ -6,6 +6,10 @@
 # translator starts from the messages the program shows.
 # Usage: catalogs_complete.sh SOURCE_DIR LANGUAGE...
 set -euo pipefail
+# The caller's locale counts for nothing: what runs below is in C.UTF-8
+# unless it names another locale.
+unset LANGUAGE "${!LC_@}"
+export LANG=C.UTF-8
 source=$1
 shift
 work=$(mktemp -d)

@@ -79,9 +79,8 @@ std::string two_hundred() {
 }
 
 const std::string checking = "checking the data folder d:\\data\\map\\ (@/)\n";
-// The last line of a folder's .stt files where it has none.
-const std::string no_stt =
-    "0 .stt files, 0 would merge, 0 records in all (at most 1000 in one merge)\n";
+// Where a folder has no .stt files: nothing is said of them.
+const std::string no_stt = "";
 
 const HostileCase hostile_cases[] = {
     {"a name is shown with its control bytes escaped",
@@ -180,14 +179,7 @@ const HostileCase hostile_cases[] = {
      1,
      "6 .txt files, 5 would merge, 1000 records in all (at most 1000 in one merge)\n" + no_stt,
      true},
-    {"no file, no record",
-     {},
-     {},
-     {},
-     "",
-     0,
-     checking + "0 .txt files, 0 would merge, 0 records in all (at most 1000 in one merge)\n" +
-         no_stt},
+    {"no file, no record", {}, {}, {}, "", 0, checking + "the folder has no .txt or .stt files\n"},
     {"text after a time value is never read",
      {{"a.txt", "2\n0/\n64*0\n1\n64*0\n"}},
      {},

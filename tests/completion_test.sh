@@ -5,6 +5,10 @@
 # words the completion offers.
 #   tests/completion_test.sh PATH/TO/mapmerge.bash-completion
 set -euo pipefail
+# The caller's locale counts for nothing: what runs below is in C.UTF-8
+# unless it names another locale.
+unset LANGUAGE "${!LC_@}"
+export LANG=C.UTF-8
 script=$(realpath "${1:?usage: completion_test.sh PATH/TO/mapmerge.bash-completion}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

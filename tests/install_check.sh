@@ -3,9 +3,14 @@
 # program runs and finds its helper and its message catalog, both manual
 # pages render without a warning, the desktop entry is valid and its icon
 # there, the shell's completion is where bash-completion looks, the licence
-# is there; then uninstalls and checks nothing is left.
+# is there; then uninstalls and checks nothing is left, no folder the
+# install made either.
 # Usage: install_check.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
+# The caller's locale counts for nothing: what runs below is in C.UTF-8
+# unless it names another locale.
+unset LANGUAGE "${!LC_@}"
+export LANG=C.UTF-8
 build=$1
 source=$2
 dest=$(mktemp -d)
@@ -15,7 +20,9 @@ root=$dest$prefix
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >/dev/null
+# A folder the system had before the install, empty: the uninstall leaves it.
+mkdir -p "$root/share/man/man1"
+DESTDIR=$dest "$source/tools/install" "$build" "$prefix" >/dev/null
 
 for file in bin/mapmerge libexec/mapmerge/mapmerge-plot share/locale/ja/LC_MESSAGES/mapmerge.mo \
   share/man/man1/mapmerge.1 \
@@ -89,8 +96,12 @@ grep -q '^MIT License$' "$root/share/doc/mapmerge/LICENSE" || fail "LICENSE is n
 grep -q 'the mapmerge developers' "$root/share/doc/mapmerge/LICENSE" || fail "LICENSE names no holder"
 
 DESTDIR=$dest "$source/tools/uninstall" "$build" "$prefix" >/dev/null
-left=$(find "$dest" -type f)
+# Nothing stays but the folder that was there before: no file, and no
+# folder the install made, empty or not.
+left=$(find "$dest" -mindepth 1 ! -path "$dest/usr" ! -path "$dest/usr/local" \
+  ! -path "$root/share" ! -path "$root/share/man" ! -path "$root/share/man/man1")
 [ -z "$left" ] || fail "left after uninstall: $left"
+[ -d "$root/share/man/man1" ] || fail "the uninstall removed a folder it did not make"
 
 [ "$failures" -eq 0 ] && echo "install check: all passed"
 exit $((failures > 0))

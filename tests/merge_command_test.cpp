@@ -2,6 +2,9 @@
 // writes for the same files, shown over generated sets of files; the CSV
 // read back by another program; what is reported, written and left alone
 // for each way a run can go.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -280,6 +283,57 @@ TEST(e2eMergeCommand, ForceReplacesAnExistingOutput) {
   EXPECT_EQ(folder_entries(output.parent_path()), std::set<std::string>{"all.txt"});
 }
 
+// A link in OUTPUT's place, live or dangling, is an existing output: refused
+// at once without --force; with it the link itself is replaced and the file
+// it names stays as it was (in a shared folder another user may have planted
+// it).
+TEST(e2eMergeCommand, OutputLinkIsReplacedItselfNeverWrittenThrough) {
+  ScriptedRun run;
+  const std::vector<std::string> inputs = write_inputs(run.root() / "in", 1, 3);
+  const fs::path victim = run.root() / "victim.conf";
+  ScriptedRun::write_file(victim, "victim");
+  for (const fs::path& named : {victim, run.root() / "nowhere.conf"}) {
+    SCOPED_TRACE(named.string());
+    const fs::path link = run.root() / "out.txt";
+    fs::remove(link);
+    fs::create_symlink(named, link);
+    const RunResult refused = run.run({.arguments = merge_arguments(link.string(), inputs)});
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.errors,
+              "did not write " + link.string() + ": it exists (--force replaces it)\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+
+    const RunResult replaced =
+        run.run({.arguments = merge_arguments(link.string(), inputs, {"--force"})});
+    EXPECT_TRUE(succeeded(replaced));
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_TRUE(ScriptedRun::read_file(link).starts_with("           3\r\n"));
+    EXPECT_TRUE(ScriptedRun::read_file(victim) == "victim")
+        << "the file the link names was written";
+    EXPECT_FALSE(fs::exists(run.root() / "nowhere.conf"));
+  }
+}
+
+// A block device (a disk, a partition) is never written, --force or not: a
+// line and status 1 before any file is read. The node is made where that is
+// allowed (as root), on a device number no driver has (240: for local use).
+TEST(e2eMergeCommand, BlockDeviceIsNeverAnOutput) {
+  ScriptedRun run;
+  const std::vector<std::string> inputs = write_inputs(run.root() / "in", 1, 3);
+  const fs::path device = run.root() / "disk";
+  if (::mknod(device.c_str(), S_IFBLK | 0600, ::makedev(240, 0)) != 0) {
+    GTEST_SKIP() << "no block device node can be made here";
+  }
+  for (const std::vector<std::string>& force : {std::vector<std::string>{}, {"--force"}}) {
+    const RunResult result =
+        run.run({.arguments = merge_arguments(device.string(), inputs, force)});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.errors,
+              "did not write " + device.string() + ": a block device is never an output\n");
+    EXPECT_EQ(result.window, "");
+  }
+}
+
 TEST(e2eMergeCommand, WrongCommandLinesExitWithTwoAndWriteNothing) {
   const std::vector<std::string> cases[] = {
       {"--merge"},
@@ -288,6 +342,7 @@ TEST(e2eMergeCommand, WrongCommandLinesExitWithTwoAndWriteNothing) {
       {"--merge", "-o", "out.txt", "--format=xlsx", "a.txt"},
       {"--merge", "--frce", "-o", "out.txt", "a.txt"},
       {"--merge", "a.txt", "-o"},
+      {"--merge", "-o", "out.txt", "-", "a.txt", "-"},  // standard input is read once
   };
   ScriptedRun run;
   ScriptedRun::write_file(run.root() / "a.txt", "1\n0\n64*0\n");

@@ -1,6 +1,9 @@
 // End-to-end runs of `mapmerge --plot`: the three formats as other programs
 // read them (Python's XML parser, pdfinfo, the PNG header), the report line,
 // and no picture, old or new, touched when a run fails.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -133,6 +136,43 @@ TEST_F(PlotRun, APictureThatCannotBeWrittenIsAFailure) {
   EXPECT_EQ(result.errors,
             "mapmerge: no/such/folder/merge.png: the picture cannot be written: making the "
             "temporary file: No such file or directory\n");
+}
+
+// A link in PICTURE's place, live or dangling, is an existing PICTURE: kept
+// without --force; with it the link itself is replaced and the file it
+// names stays as it was. A block device is never written.
+TEST_F(PlotRun, ALinkIsReplacedItselfAndABlockDeviceNeverWritten) {
+  ScriptedRun::write_file(run_.root() / "victim.conf", "victim");
+  for (const char* named : {"victim.conf", "nowhere.conf"}) {
+    SCOPED_TRACE(named);
+    fs::remove(run_.root() / "link.png");
+    fs::create_symlink(named, run_.root() / "link.png");
+    const RunResult kept = plot({"-o", "link.png", "one.txt"});
+    EXPECT_EQ(kept.exit_status, 1);
+    EXPECT_EQ(kept.errors, "mapmerge: link.png: the picture exists (--force replaces it)\n");
+    EXPECT_TRUE(fs::is_symlink(run_.root() / "link.png"));
+
+    const RunResult replaced = plot({"-o", "link.png", "--force", "one.txt"});
+    EXPECT_EQ(replaced.exit_status, 0) << replaced.errors;
+    EXPECT_FALSE(fs::is_symlink(run_.root() / "link.png"));
+    EXPECT_TRUE(ScriptedRun::read_file(run_.root() / "link.png").starts_with("\x89PNG"));
+    EXPECT_TRUE(ScriptedRun::read_file(run_.root() / "victim.conf") == "victim")
+        << "the file the link names was written";
+    EXPECT_FALSE(fs::exists(run_.root() / "nowhere.conf"));
+  }
+
+  if (::mknod((run_.root() / "disk.png").c_str(), S_IFBLK | 0600, ::makedev(240, 0)) != 0) {
+    GTEST_SKIP() << "no block device node can be made here";
+  }
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-o", "disk.png", "one.txt"},
+        std::vector<std::string>{"-o", "disk.png", "--force", "one.txt"}}) {
+    const RunResult refused = plot(arguments);
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.errors,
+              "mapmerge: disk.png: the picture cannot be written: a block device is never an "
+              "output\n");
+  }
 }
 
 TEST_F(PlotRun, NamesOnStandardErrorAreEscaped) {

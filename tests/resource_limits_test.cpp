@@ -6,6 +6,8 @@
 // the log can take it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -18,6 +20,8 @@
 
 namespace e2e {
 namespace {
+
+namespace fs = std::filesystem;
 
 #if defined(MAPMERGE_ADDRESS_SANITIZER) || defined(MAPMERGE_THREAD_SANITIZER) || \
     defined(MAPMERGE_MEMORY_SANITIZER)
@@ -97,6 +101,13 @@ RunOptions long_line_file(const ScriptedRun& run) {
   return {};
 }
 
+// A --plot of the file to a picture beside it.
+RunOptions plot_of_file(const ScriptedRun& run) {
+  run.write_measurement("a.txt", ten_records);
+  return {.arguments = {"--plot", "-o", (run.root() / "a.png").string(),
+                        (run.data_folder() / "a.txt").string()}};
+}
+
 // The outcomes.
 auto thread_not_started(std::string thread) {
   const std::string line =
@@ -109,6 +120,23 @@ auto logged(int number, std::string message) {
   return [number, message](const ScriptedRun&, const RunResult& result) {
     return failed_with(result, logged_diagnostic(number, message));
   };
+}
+// The program that draws did not start: one line, no picture.
+::testing::AssertionResult plot_helper_not_started(const ScriptedRun& run,
+                                                   const RunResult& result) {
+  const std::string helper =
+      (fs::path(std::getenv("MAPMERGE_BINARY")).parent_path() / "mapmerge-plot").string();
+  if (fs::exists(run.root() / "a.png")) return ::testing::AssertionFailure() << "a picture";
+  return ended_with_error_line(result, "mapmerge: --plot: the program that draws, " + helper +
+                                           ", cannot be started: Cannot allocate memory\n");
+}
+::testing::AssertionResult plotted(const ScriptedRun& run, const RunResult& result) {
+  if (::testing::AssertionResult ran = succeeded(result); !ran) return ran;
+  if (!ScriptedRun::read_file(run.root() / "a.png").starts_with("\x89PNG")) {
+    return ::testing::AssertionFailure() << "no picture";
+  }
+  return same_bytes(result.errors, "wrote " + (run.root() / "a.png").string() +
+                                       ": 10 records, 1 file, 0 flat channels\n");
 }
 ::testing::AssertionResult merged_whole(const ScriptedRun& run, const RunResult& result) {
   if (::testing::AssertionResult ran = succeeded(result); !ran) return ran;
@@ -199,6 +227,14 @@ const LimitCase limit_cases[] = {
      checked(1, ":1:1: error: insufficient virtual memory (41)\n")},
     {"CheckOfLongLineWithinTheAddressSpace", "-v 60000", true, true, long_line_file,
      checked(0, "a.txt: 1 record")},
+
+    // The program that draws loads the drawing libraries, which need more
+    // room than mapmerge: too little of it is one line and status 1 (the
+    // loader would end the run with a text of its own and status 127).
+    {"NoRoomForThePlotHelper", "-v 4000", true, false, plot_of_file, plot_helper_not_started},
+    {"LittleRoomForThePlotHelper", "-v 8000", true, false, plot_of_file, plot_helper_not_started},
+    {"JustNoRoomForThePlotHelper", "-v 12000", true, false, plot_of_file, plot_helper_not_started},
+    {"RoomForThePlotHelper", "-v 200000", true, false, plot_of_file, plotted},
 
     // Descriptors for the program's own start and a few files: the first
     // file that finds none fails to open, and the log cannot be opened.

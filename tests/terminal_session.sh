@@ -9,9 +9,14 @@
 # Run 3 types a Japanese name, Backspace and x in terminals of three
 # character sets, UTF-8 with and without the IUTF8 flag (raw bytes in a
 # pseudo-terminal, tests/typed_in_pty.py), and checks the name of the file
-# made.
+# made. Run 4 ends the program by each signal whose default action ends a
+# process and checks that the terminal got its own settings back first.
 # Exits 77 (skipped) when tmux is missing.
 set -euo pipefail
+# The caller's locale counts for nothing: what runs below is in C.UTF-8
+# unless it names another locale.
+unset LANGUAGE "${!LC_@}"
+export LANG=C.UTF-8
 binary=$(realpath "${1:?usage: terminal_session.sh PATH/TO/mapmerge}")
 if ! command -v tmux >/dev/null; then
   echo "SKIPPED: tmux is not installed, so the real-terminal runs cannot take place"
@@ -157,5 +162,17 @@ else
   type_name_in_pty euc_jp ja_JP.eucJP
   type_name_in_pty utf-8 C.UTF-8
   type_name_in_pty utf-8 C.UTF-8 --iutf8
+
+  # Run 4: every signal whose default action ends the process puts the
+  # terminal's own line editing and echo back first and then ends the
+  # process by that same signal (the shell sees 128 + its number).
+  mkdir -p "$work/signalled/data/map"
+  for name in QUIT ABRT USR1 USR2 ALRM XCPU VTALRM PROF PWR SYS TRAP STKFLT RTMIN RTMIN+7 RTMAX; do
+    number=$(kill -l "$name")
+    status=0
+    python3 "$(dirname "$0")/typed_in_pty.py" utf-8 --step "どのタイプですか" '' --signal "$number" \
+      -- env LANG=C.UTF-8 MAPMERGE_DRIVE_D="$work/signalled" "$binary" >/dev/null || status=$?
+    [ "$status" = $((128 + number)) ] || fail "run 4 with SIG$name ended with status $status"
+  done
 fi
-echo "PASSED: a typed merge, a diagnostic box and names typed with Backspace in real terminals"
+echo "PASSED: a typed merge, a diagnostic box, names typed with Backspace in real terminals, the terminal put back on every ending signal"

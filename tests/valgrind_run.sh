@@ -3,6 +3,10 @@
 # or definitely lost block fails it.
 #   tests/valgrind_run.sh PATH/TO/mapmerge
 set -euo pipefail
+# The caller's locale counts for nothing: what runs below is in C.UTF-8
+# unless it names another locale.
+unset LANGUAGE "${!LC_@}"
+export LANG=C.UTF-8
 binary=$(realpath "${1:?usage: valgrind_run.sh PATH/TO/mapmerge}")
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)

@@ -38,6 +38,19 @@ std::string counted_list_files(Kind kind, std::int64_t count) {
   return commands::counted_files(count);
 }
 
+// The last line of a folder without a file of the kinds checked.
+std::string no_files_line(Kind kind) {
+  switch (kind) {
+    case Kind::txt:
+      return platform::tr("the folder has no .txt files\n");
+    case Kind::stt:
+      return platform::tr("the folder has no .stt files\n");
+    case Kind::both:
+      break;
+  }
+  return platform::tr("the folder has no .txt or .stt files\n");
+}
+
 // The report lines of one file.
 std::string file_lines(const std::string& shown_name, int position, const FileResult& result) {
   std::string out;
@@ -84,14 +97,19 @@ class ListsCheck {
                            {file_count, merging, record_count, capacity}));
   }
 
-  // Checks the lists of a folder after the line that names it.
+  // Checks the lists of a folder after the line that names it: a kind of
+  // which the folder has no file is left out; one line says when it has
+  // none of either kind (or of the kind chosen).
   bool check_folder(const std::string& heading, std::string_view host_path,
                     platform::FolderListing listing, Kind kind) {
     if (!report_.put(heading)) return false;
+    bool any = false;
     for (const FileList& list : records::folder_lists(host_path, std::move(listing), kind)) {
+      if (list.files.empty()) continue;
+      any = true;
       if (!check_list(list)) return false;
     }
-    return true;
+    return any || report_.put(no_files_line(kind));
   }
 
   // Checks the data folder after the line that names it; a folder that

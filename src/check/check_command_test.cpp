@@ -175,8 +175,15 @@ TEST_F(CheckCommandTest, FolderArgumentsAreCheckedAsTheDataFolderIs) {
       {{"/empty"},
        0,
        "checking the folder /empty\n"
-       "0 .txt files, 0 would merge, 0 records in all (at most 1000 in one merge)\n"
-       "0 .stt files, 0 would merge, 0 records in all (at most 1000 in one merge)\n"},
+       "the folder has no .txt or .stt files\n"},
+      {{"--kind=txt", "/empty"}, 0, "checking the folder /empty\nthe folder has no .txt files\n"},
+      // A folder of one kind: the other is left out.
+      {{"/home/u"},
+       0,
+       "checking the folder /home/u\n"
+       "/home/u/x.txt: 3 records, time 0 to 20; as file 1 the merge starts it at 0\n"
+       "/home/u/y.txt: 1 record, time 0 to 0; as file 2 the merge starts it at 40000\n"
+       "2 .txt files, 2 would merge, 4 records in all (at most 1000 in one merge)\n"},
       {{"/home/u/x.txt", "/m", "/home/u/y.txt"},
        1,
        "/home/u/x.txt: 3 records, time 0 to 20; as file 1 the merge starts it at 0\n"
@@ -207,7 +214,7 @@ TEST_F(CheckCommandTest, LastLineCountsTheRecordsOfFilesThatMerge) {
     std::string last_line;
   };
   const Case cases[] = {
-      {{}, "0 .stt files, 0 would merge, 0 records in all (at most 1000 in one merge)\n"},
+      {{}, "the folder has no .stt files\n"},
       {{200, 200, 200, 200, 200},
        "5 files, 5 would merge, 1000 records in all (at most 1000 in one merge)\n"},
       // The sixth brings record 1001: it would not merge, its records are

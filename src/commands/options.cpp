@@ -57,10 +57,21 @@ std::optional<GivenOptions> read_options(std::span<const std::string_view> argum
                                          const AcceptedOptions& accepted, std::string& error) {
   GivenOptions given;
   bool options_end = false;
+  bool standard_input_given = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     bool taken = true;
-    if (options_end || argument == "-" || !argument.starts_with("-")) {
+    if (argument == "-") {
+      // Standard input can be read once: a second "-" would start where
+      // the first one's reading left off (a pipe read ahead), before or
+      // after "--" alike.
+      if (standard_input_given) {
+        error = given_twice(argument);
+        return std::nullopt;
+      }
+      standard_input_given = true;
+      given.operands.emplace_back(argument);
+    } else if (options_end || !argument.starts_with("-")) {
       given.operands.emplace_back(argument);
     } else if (argument == "--") {
       options_end = true;

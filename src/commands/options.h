@@ -1,9 +1,9 @@
 // The one reader of the options of --check, --merge and --plot, so that the
 // three follow the same rules: an option given twice is a wrong command
 // line, whichever it is; "-o" takes a name that is not empty; "--" ends the
-// options, and "-" is a FILE (standard input); anything else that begins
-// with "-" and that the command does not take is an unknown option, named
-// escaped.
+// options, and "-" is a FILE (standard input), given once at most; anything
+// else that begins with "-" and that the command does not take is an
+// unknown option, named escaped.
 #pragma once
 
 #include <optional>

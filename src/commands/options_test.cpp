@@ -53,6 +53,9 @@ TEST(ReadOptions, WrongCommandLinesSayWhy) {
       {{"--format=csv", "--format=merged"}, "--format is given twice"},
       {{"--title=", "--title=x"}, "--title is given twice"},
       {{"--kind=txt", "--kind=txt"}, "--kind is given twice"},
+      // Standard input is read once.
+      {{"-", "a.txt", "-"}, "- is given twice"},
+      {{"-", "--", "-"}, "- is given twice"},
       {{"-o"}, "-o takes a name"},
       {{"-o", ""}, "-o takes a name"},
       {{"--format=xlsx"}, "--format takes merged or csv, not 'xlsx'"},

@@ -48,6 +48,48 @@ bool shown_as_it_is(std::string_view bytes, std::size_t at, std::size_t length) 
   return true;
 }
 
+// The code point of the UTF-8 character of `length` bytes at `at`.
+char32_t code_point(std::string_view bytes, std::size_t at, std::size_t length) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
+  if (length == 1) return byte(0);
+  char32_t c = byte(0) & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) c = c << 6 | (byte(i) & 0x3F);
+  return c;
+}
+
+// The characters that format text without a glyph of their own (Unicode's
+// category Cf, as of Unicode 15.1): the soft hyphen, the bidirectional
+// controls that can show a name reversed, zero-width spaces and joiners,
+// the byte order mark, tags. Printed raw, a name can look like another.
+bool invisible_format(char32_t c) {
+  struct Range {
+    char32_t first, last;
+  };
+  static constexpr Range ranges[] = {
+      {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},
+      {0x70F, 0x70F},     {0x890, 0x891},     {0x8E2, 0x8E2},     {0x180E, 0x180E},
+      {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+      {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+      {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+      {0xE0020, 0xE007F},
+  };
+  for (const Range& range : ranges) {
+    if (c < range.first) return false;
+    if (c <= range.last) return true;
+  }
+  return false;
+}
+
+void append_code_point_escape(char32_t c, std::string& out) {
+  constexpr char digits[] = "0123456789ABCDEF";
+  std::string hex;
+  do {
+    hex.insert(hex.begin(), digits[c & 0xF]);
+    c >>= 4;
+  } while (c != 0);
+  out += "\\u{" + hex + "}";
+}
+
 void append_escape(unsigned char byte, std::string& out) {
   switch (byte) {
     case '\n':
@@ -74,8 +116,10 @@ bool reads_as_escape_after_backslash(std::string_view bytes, std::size_t at) {
   if (at >= bytes.size()) return false;
   const char next = bytes[at];
   if (next == '\\' || next == 'n' || next == 't' || next == 'e' || next == 'x') return true;
+  if (next == 'u' && at + 1 < bytes.size() && bytes[at + 1] == '{') return true;
   const std::size_t length = utf8_character_length(bytes, at);
-  return length == 0 || !shown_as_it_is(bytes, at, length);
+  return length == 0 || !shown_as_it_is(bytes, at, length) ||
+         invisible_format(code_point(bytes, at, length));
 }
 
 }  // namespace
@@ -93,6 +137,9 @@ std::string escaped_name(std::string_view bytes) {
       for (std::size_t i = 0; i < length; ++i) {
         append_escape(static_cast<unsigned char>(bytes[at + i]), out);
       }
+      at += length;
+    } else if (const char32_t c = code_point(bytes, at, length); invisible_format(c)) {
+      append_code_point_escape(c, out);
       at += length;
     } else if (bytes[at] == '\\' && reads_as_escape_after_backslash(bytes, at + 1)) {
       out += "\\\\";

@@ -93,9 +93,18 @@ int merge_main(int argc, char** argv, platform::HostFileSystem& files,
   const bool to_standard_output = options->output == standard_stream;
   const auto file_count = static_cast<std::int64_t>(options->files.size());
   const std::string shown = shown_output(*options);
-  if (!to_standard_output && !options->force && platform::disk_file_exists(options->output)) {
+  // Refused before any file is read: an existing output (a link included)
+  // without --force, and a block device always.
+  const platform::OutputKind there =
+      to_standard_output ? platform::OutputKind::nothing : platform::output_kind(options->output);
+  if (there == platform::OutputKind::replaced && !options->force) {
     return not_written(
         platform::tr("did not write %s: it exists (--force replaces it)\n", {shown}));
+  }
+  if (there == platform::OutputKind::block_device) {
+    return not_written(
+        platform::tr("did not write %s: %s\n",
+                     {shown, platform::step_text(platform::OutputStep::refusing_block_device)}));
   }
   const Merged merged = merge_files(*options, files, environment, to_standard_error);
   if (merged.files_not_merging > 0) {
@@ -113,11 +122,11 @@ int merge_main(int argc, char** argv, platform::HostFileSystem& files,
                 options->force ? platform::Replacing::allowed : platform::Replacing::refused,
                 platform::tr("did not write %s: interrupted\n", {shown}));
   if (written.error) {
-    // TRANSLATORS: the second %s is the step that failed and the system's
-    // reason: "making the temporary file: No space left on device".
-    return not_written(
-        platform::tr("did not write %s: %s\n",
-                     {shown, platform::step_text(written.step) + ": " + written.error.text()}));
+    const std::string why = platform::failure_text(written);
+    // TRANSLATORS: the second %s says why: the step that failed and the
+    // system's reason ("making the temporary file: No space left on
+    // device"), or a sentence ("a block device is never an output").
+    return not_written(platform::tr("did not write %s: %s\n", {shown, why}));
   }
   const std::string record_count = commands::counted_records(merged.record_count);
   // TRANSLATORS: "wrote all.txt: 300 records from 3 files".

@@ -73,13 +73,28 @@ class Descriptor {
   int fd_;
 };
 
-// A device or a FIFO: written straight, nothing to replace.
+OutputResult refused_block_device() {
+  return OutputResult{FileError::made_up(FileErrorKind::access_denied),
+                      OutputStep::refusing_block_device};
+}
+
+// A character device or a FIFO: written straight, nothing to replace. What
+// was opened is looked at once more: a name changed meanwhile into a link to
+// a disk file must not be written through.
 OutputResult write_stream(const std::string& path, std::string_view bytes) {
   struct stat status;
   FileError error;
   Descriptor fd(
       open_descriptor(path.c_str(), Access::read_write, Disposition::open_existing, status, error));
   if (fd.get() < 0) return OutputResult{error, OutputStep::opening};
+  switch (output_kind_of_mode(status.st_mode)) {
+    case OutputKind::stream:
+      break;
+    case OutputKind::block_device:
+      return refused_block_device();
+    default:
+      return failed(OutputStep::opening, EEXIST);
+  }
   if (FileError written = write_all(fd.get(), bytes)) return {written, OutputStep::writing};
   if (FileError closed = fd.close()) return {closed, OutputStep::writing};
   return OutputResult{};
@@ -139,6 +154,11 @@ std::string step_text(OutputStep step) {
   switch (step) {
     case OutputStep::none:
       break;
+    case OutputStep::refusing_block_device:
+      // TRANSLATORS: the whole reason, after "did not write OUTPUT: " or
+      // "the picture cannot be written: ", when the output named is a disk
+      // or a partition (/dev/sdb, /dev/loop0).
+      return tr("a block device is never an output");
     case OutputStep::opening:
       // TRANSLATORS: this and the four below: the step at which writing an
       // output failed, between "did not write OUTPUT: " and the system's
@@ -156,9 +176,23 @@ std::string step_text(OutputStep step) {
   return "";
 }
 
-bool disk_file_exists(std::string_view path) {
+std::string failure_text(const OutputResult& result) {
+  if (result.step == OutputStep::refusing_block_device) return step_text(result.step);
+  return step_text(result.step) + ": " + result.error.text();
+}
+
+OutputKind output_kind_of_mode(mode_t mode) {
+  if (S_ISREG(mode) || S_ISLNK(mode)) return OutputKind::replaced;
+  if (S_ISDIR(mode)) return OutputKind::folder;
+  if (S_ISBLK(mode)) return OutputKind::block_device;
+  // A character device, a FIFO, or a socket (whose open then fails).
+  return OutputKind::stream;
+}
+
+OutputKind output_kind(std::string_view path) {
   struct stat status;
-  return ::stat(std::string(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  if (::lstat(std::string(path).c_str(), &status) != 0) return OutputKind::nothing;
+  return output_kind_of_mode(status.st_mode);
 }
 
 OutputResult write_whole_output(std::string_view path, std::string_view bytes, Replacing replacing,
@@ -173,29 +207,36 @@ OutputResult write_whole_output(std::string_view path, std::string_view bytes, R
     return {FileError::made_up(FileErrorKind::invalid_name), OutputStep::opening};
   }
   if (target.empty() || target.back() == '/') return failed(OutputStep::opening, EISDIR);
+  // Looked at without following a symbolic link: the link is what is
+  // there, never the file it names.
   struct stat status;
-  if (::stat(target.c_str(), &status) != 0) {
+  if (::lstat(target.c_str(), &status) != 0) {
     if (errno != ENOENT) return failed(OutputStep::opening, errno);
-    // Nothing there (or a symbolic link to nothing, which the rename
-    // replaces like a file).
     return write_through_temporary(target, bytes, replacing, new_file_mode(), interruption_note);
   }
-  if (S_ISDIR(status.st_mode)) return failed(OutputStep::opening, EISDIR);
-  if (!S_ISREG(status.st_mode)) return write_stream(target, bytes);
+  switch (output_kind_of_mode(status.st_mode)) {
+    case OutputKind::nothing:
+    case OutputKind::replaced:
+      break;
+    case OutputKind::folder:
+      return failed(OutputStep::opening, EISDIR);
+    case OutputKind::block_device:
+      return refused_block_device();
+    case OutputKind::stream:
+      return write_stream(target, bytes);
+  }
   if (replacing == Replacing::refused) return failed(OutputStep::opening, EEXIST);
-
-  // The file a symbolic link names is the one replaced, in its own folder.
-  struct stat link_status;
-  if (::lstat(target.c_str(), &link_status) == 0 && S_ISLNK(link_status.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(target.c_str(), resolved) == nullptr) return failed(OutputStep::opening, errno);
-    target = resolved;
+  // A link is replaced by a new file; the file it names is not even opened.
+  if (S_ISLNK(status.st_mode)) {
+    return write_through_temporary(target, bytes, replacing, new_file_mode(), interruption_note);
   }
   FileError error;
   const Descriptor held_output(open_descriptor(target.c_str(), Access::read_write,
                                                Disposition::open_existing, status, error));
   if (held_output.get() < 0) return OutputResult{error, OutputStep::opening};
-  return write_through_temporary(target, bytes, replacing, status.st_mode & 07777,
+  // Set-user-ID, set-group-ID and sticky are not carried over: the new file
+  // is this user's, and an old owner's privileges must not pass to it.
+  return write_through_temporary(target, bytes, replacing, status.st_mode & 0777,
                                  interruption_note);
 }
 

@@ -78,9 +78,13 @@ void restore_terminal_on_ending_signals() {
   action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   for (const SignalOwner& row : signal_owners) {
-    if (std::string_view(row.owner) == "terminal_mode.cpp") {
-      ::sigaction(row.signal, &action, nullptr);
-    }
+    if (std::string_view(row.owner) != "terminal_mode.cpp") continue;
+    // A signal the process was started with ignored ends nothing: it stays
+    // ignored, as the one who started the process wanted. A row past the
+    // last real-time signal of this C library is no signal at all.
+    struct sigaction current {};
+    if (::sigaction(row.signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    ::sigaction(row.signal, &action, nullptr);
   }
 }
 

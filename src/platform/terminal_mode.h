@@ -33,9 +33,11 @@ bool in_line_editing_mode();
 void restore_terminal_settings();
 
 // Puts the kept settings back also when the process ends by one of the
-// signals signal_owners.h gives this file, SIGQUIT (Ctrl-\) and SIGABRT
-// today: their handler does it, and the signal then ends the process as it
-// would have.
+// signals signal_owners.h gives this file: SIGQUIT (Ctrl-\), SIGABRT and
+// every other signal whose default action ends the process (SIGUSR1,
+// SIGALRM, the real-time signals, ...). Their handler does it, and the
+// signal then ends the process as it would have. A signal ignored from the
+// start stays ignored.
 void restore_terminal_on_ending_signals();
 
 // The process was continued: enters the mode again when it was in it before

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "platform/environment.h"
 #include "platform/terminal_mode.h"
@@ -111,6 +113,29 @@ TEST(WindowThread, QuitAndAbortPutTheTerminalBack) {
     const pid_t child = start_on_terminal(pty);
     ASSERT_GT(child, 0);
     EXPECT_TRUE(wait_for_line_editing(pty, false));
+    ::kill(child, signal_number);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+    EXPECT_TRUE(pty.edits_lines()) << signal_number;
+  }
+}
+
+// Every other signal whose default action ends the process does the same:
+// the terminal is put back first, then the signal ends the process (the
+// core dumped for those that dump one). Real-time signals included.
+TEST(WindowThread, EveryEndingSignalPutsTheTerminalBack) {
+  std::vector<int> signals = {SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
+                              SIGPWR,  SIGSTKFLT, SIGXCPU, SIGSYS,    SIGTRAP};
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    signals.push_back(signal_number);
+  }
+  for (const int signal_number : signals) {
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    const pid_t child = start_on_terminal(pty);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(wait_for_line_editing(pty, false)) << signal_number;
     ::kill(child, signal_number);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -53,8 +53,16 @@ int plot_main(int argc, char** argv, platform::HostFileSystem& files,
     return 2;
   }
   const std::string shown = commands::escaped_name(options->picture);
-  if (!options->force && platform::disk_file_exists(options->picture)) {
+  // Refused before any file is read: an existing PICTURE (a link included)
+  // without --force, and a block device always.
+  const platform::OutputKind there = platform::output_kind(options->picture);
+  if (there == platform::OutputKind::replaced && !options->force) {
     report(platform::tr("mapmerge: %s: the picture exists (--force replaces it)\n", {shown}));
+    return 1;
+  }
+  if (there == platform::OutputKind::block_device) {
+    report(platform::tr("mapmerge: %s: the picture cannot be written: %s\n",
+                        {shown, platform::step_text(platform::OutputStep::refusing_block_device)}));
     return 1;
   }
 
@@ -84,7 +92,7 @@ int plot_main(int argc, char** argv, platform::HostFileSystem& files,
       platform::tr("mapmerge: %s: interrupted, nothing written\n", {shown}));
   if (written.error) {
     report(platform::tr("mapmerge: %s: the picture cannot be written: %s\n",
-                        {shown, platform::step_text(written.step) + ": " + written.error.text()}));
+                        {shown, platform::failure_text(written)}));
     return 1;
   }
   const auto records = static_cast<std::int64_t>(data.times.size());

@@ -11,6 +11,7 @@
 
 #include "platform/ascii.h"
 #include "plot/line_thinning.h"
+#include "plot/picture_text.h"
 #include "plot/plot_layout.h"
 #include "plot/png_encoding.h"
 #include "plot/seam_labels.h"
@@ -43,39 +44,6 @@ constexpr double flat_size = 16;
 void set_colour(cairo_t* cr, std::uint32_t rgb) {
   cairo_set_source_rgb(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0,
                        (rgb & 0xff) / 255.0);
-}
-
-void set_font(cairo_t* cr, double size, bool bold = false) {
-  cairo_select_font_face(cr, picture_font, CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
-}
-
-double text_width(cairo_t* cr, const std::string& text) {
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
-  return extents.x_advance;
-}
-
-// The width of texts in the context's current font.
-TextWidth widths_in(cairo_t* cr) {
-  return [cr](const std::string& text) { return text_width(cr, text); };
-}
-
-std::string fitted(cairo_t* cr, const std::string& text, double room) {
-  return plot::fitted(text, room, widths_in(cr));
-}
-
-enum class Align { left, right, centre };
-
-void show_text(cairo_t* cr, const std::string& text, double x, double baseline,
-               Align align = Align::left) {
-  if (text.empty()) return;
-  const double width = text_width(cr, text);
-  if (align == Align::right) x -= width;
-  if (align == Align::centre) x -= width / 2;
-  cairo_move_to(cr, x, baseline);
-  cairo_show_text(cr, text.c_str());
 }
 
 // The middle of the pixel a coordinate falls in: a line of width 1 there

@@ -37,6 +37,11 @@ inline constexpr std::uint32_t frame_colour = 0xb4b4be;
 // (fonts-ipafont-gothic), so that Japanese file names draw; its Latin
 // letters and digits serve the labels.
 inline constexpr const char* picture_font = "IPAPGothic";
+// The face of the backslashes in those texts: the Japanese face has the yen
+// sign in their place, as Japanese character sets of old did, which would
+// turn an escaped name's `ctl\x01` into `ctl¥x01`. DejaVu Sans
+// (fonts-dejavu-core) draws a backslash.
+inline constexpr const char* backslash_font = "DejaVu Sans";
 
 // A4 in landscape, in PDF points.
 inline constexpr double a4_long_side = 841.89;

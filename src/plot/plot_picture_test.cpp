@@ -318,6 +318,52 @@ TEST(PlotPicture, PdfIsOneA4PageInLandscape) {
   EXPECT_NE(picture.bytes.find("/MediaBox [ 0 0 841.89 595.28 ]"), std::string::npos);
 }
 
+// How far a glyph leans to the right going down: the mean column of its
+// dark pixels in the lower half of `region` less that in the upper half. A
+// backslash leans by a pixel or more (2.4 in the heading, 1.1 in a name);
+// a yen sign, upright and symmetric, not at all (under 0.1).
+double lean(const Image& image, const Box& region) {
+  const auto mean_column = [&](double top, double bottom) {
+    double sum = 0;
+    int count = 0;
+    for (double y = top; y < bottom; ++y) {
+      for (double x = region.left; x < region.right(); ++x) {
+        if (image.at(x, y).r < 128) {
+          sum += x;
+          ++count;
+        }
+      }
+    }
+    return count == 0 ? 0.0 : sum / count;
+  };
+  const double middle = region.top + region.height / 2;
+  return mean_column(middle, region.bottom()) - mean_column(region.top, middle);
+}
+
+// A backslash in the heading and in a name at a seam (where escaped names
+// show them) is drawn as a backslash, not as the Japanese face's yen sign.
+TEST(PlotPicture, BackslashesReadAsBackslashes) {
+  PlotData titled = ramp_data(10);
+  titled.title = "\\";
+  PlotData named = ramp_data(10);
+  named.files[0].name = "\\";
+  const Box area = plot_area(1);
+  struct Case {
+    const char* what;
+    const PlotData& data;
+    Box region;  // around the backslash, from its cap height to below its baseline
+  };
+  const Case cases[] = {
+      {"title", titled, {grid_box.left, title_baseline - 18, 30, 22}},
+      {"name", named, {area.left + 1, file_names_baseline - 11, 16, 14}},
+  };
+  for (const Case& c : cases) {
+    const Image image(drawn_png(c.data));
+    ASSERT_TRUE(image.ok());
+    EXPECT_GT(lean(image, c.region), 0.75) << c.what;
+  }
+}
+
 // The face the picture asks for is there and holds Japanese: a name in
 // Japanese draws as itself, not as empty boxes.
 TEST(PlotPicture, TheFaceHasJapaneseGlyphs) {

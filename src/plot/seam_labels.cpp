@@ -1,6 +1,7 @@
 #include "plot/seam_labels.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace plot {
 namespace {
@@ -16,17 +17,40 @@ std::size_t characters(const std::string& text) {
 
 std::string fitted(const std::string& text, double room, const TextWidth& width) {
   if (width(text) <= room) return text;
-  std::string cut = text;
-  while (!cut.empty()) {
-    // Off goes one whole character: its continuation bytes, then its lead.
-    unsigned char removed;
-    do {
-      removed = static_cast<unsigned char>(cut.back());
-      cut.pop_back();
-    } while (!cut.empty() && (removed & 0xC0) == 0x80);
-    if (!cut.empty() && width(cut + "…") <= room) return cut + "…";
+  // The longest prefix of whole characters that fits with the ellipsis,
+  // found in logarithmic steps: widths grow with the text, so a prefix
+  // fits exactly when every shorter one does. Doubling from the front
+  // first keeps the texts measured about as long as the room holds, however
+  // long the text (a title of 100,000 characters), then halving narrows it.
+  // `starts` holds the byte where each character begins, as far as looked.
+  std::vector<std::size_t> starts;
+  std::size_t scanned = 0;
+  const auto prefix_bytes = [&](std::size_t count) {  // bytes of the first count characters
+    while (starts.size() <= count && scanned < text.size()) {
+      starts.push_back(scanned);
+      do ++scanned;
+      while (scanned < text.size() && (static_cast<unsigned char>(text[scanned]) & 0xC0) == 0x80);
+    }
+    return count < starts.size() ? starts[count] : text.size();
+  };
+  const auto fits = [&](std::size_t count) {
+    return width(text.substr(0, prefix_bytes(count)) + "…") <= room;
+  };
+  const auto whole = [&](std::size_t count) { return prefix_bytes(count) == text.size(); };
+  // The whole text does not fit, let alone with the ellipsis; so a text of
+  // one character has no prefix that fits, nor one whose first does not.
+  if (whole(1) || !fits(1)) return {};
+  std::size_t fitting = 1;  // a count known to fit
+  std::size_t failing = 2;  // a count known not to, or the whole text or more
+  while (!whole(failing) && fits(failing)) {
+    fitting = failing;
+    failing *= 2;
   }
-  return {};
+  while (failing - fitting > 1) {
+    const std::size_t middle = fitting + (failing - fitting) / 2;
+    (!whole(middle) && fits(middle) ? fitting : failing) = middle;
+  }
+  return text.substr(0, prefix_bytes(fitting)) + "…";
 }
 
 std::vector<PlacedText> place_seam_texts(std::vector<SeamText> texts, double left, double right,

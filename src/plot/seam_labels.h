@@ -14,9 +14,11 @@ namespace plot {
 // The width of a text as drawn.
 using TextWidth = std::function<double(const std::string&)>;
 
-// The text as it fits into `room`: whole, or cut after a character and
-// ended with an ellipsis; empty when not even one character and the
-// ellipsis fit. The text is valid UTF-8, and stays so.
+// The text as it fits into `room`: whole, or its longest prefix of whole
+// characters that fits with an ellipsis after it; empty when not even one
+// character and the ellipsis fit. The text is valid UTF-8, and stays so.
+// A longer prefix must never be narrower, as with Cairo's text measure,
+// which adds the characters' advances (no kerning).
 std::string fitted(const std::string& text, double room, const TextWidth& width);
 
 struct SeamText {

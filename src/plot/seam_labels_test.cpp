@@ -35,6 +35,84 @@ TEST(SeamLabels, FittedCutsWholeCharacters) {
   }
 }
 
+// The fit as it was first written, the plainest statement of what it
+// gives: one character off at a time until the rest and the ellipsis fit.
+std::string fitted_one_by_one(const std::string& text, double room, const TextWidth& width) {
+  if (width(text) <= room) return text;
+  std::string cut = text;
+  while (!cut.empty()) {
+    unsigned char removed;
+    do {
+      removed = static_cast<unsigned char>(cut.back());
+      cut.pop_back();
+    } while (!cut.empty() && (removed & 0xC0) == 0x80);
+    if (!cut.empty() && width(cut + "…") <= room) return cut + "…";
+  }
+  return {};
+}
+
+// Latin narrow, "i" and "l" narrower, the rest (Japanese, the ellipsis)
+// wide, as a proportional face draws.
+double proportional(const std::string& text) {
+  double width = 0;
+  for (unsigned char byte : text) {
+    if (byte == 'i' || byte == 'l')
+      width += 2.5;
+    else if (byte < 0x80)
+      width += 6.25;
+    else if ((byte & 0xC0) != 0x80)
+      width += 11;
+  }
+  return width;
+}
+
+TEST(SeamLabels, FittedIsTheLongestPrefixThatFits) {
+  const std::string texts[] = {
+      "",
+      "a",
+      "ab",
+      "run01.txt",
+      "計",
+      "計測01.txt",
+      "illicit file list.txt",
+      "ctl\\x01name",
+      "長い名前の計測ファイル_2026-12-17_run0042_channel-map.txt",
+      std::string(40, 'w') + "計測" + std::string(30, 'i'),
+  };
+  for (const TextWidth& width : {TextWidth(six_per_character), TextWidth(proportional)}) {
+    for (const std::string& text : texts) {
+      for (double room = -6; room <= width(text) + 12; room += 0.75) {
+        EXPECT_EQ(fitted(text, room, width), fitted_one_by_one(text, room, width))
+            << text << " in " << room;
+      }
+    }
+  }
+}
+
+// However long the text, it is measured a few dozen times, texts of about
+// its length at most: one character off at a time measured a
+// 100,000-character title 100,000 times, 5 * 10^9 characters in all.
+TEST(SeamLabels, FittingALongTextMeasuresLittle) {
+  std::string text;
+  for (int c = 0; c < 50'000; ++c) text += c % 7 == 0 ? "測" : "x";
+  text += std::string(50'000, 'y');
+  int measured = 0;
+  std::size_t measured_bytes = 0;
+  const TextWidth counting = [&](const std::string& part) {
+    ++measured;
+    measured_bytes += part.size();
+    return six_per_character(part);
+  };
+  for (double room : {-1.0, 0.0, 12.0, 1566.0, 1e5, 599'988.0}) {
+    measured = 0;
+    measured_bytes = 0;
+    const std::string fit = fitted(text, room, counting);
+    EXPECT_TRUE(fit.empty() || six_per_character(fit) <= room) << room;
+    EXPECT_LE(measured, 40) << room;
+    EXPECT_LE(measured_bytes, 20 * text.size()) << room;
+  }
+}
+
 TEST(SeamLabels, EachTextFitsBeforeTheNextSeamOrGivesWay) {
   struct Case {
     const char* what;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/environment.h"
+#include "platform/helper_program.h"
 #include "platform/host_file_system.h"
 #include "platform/messages.h"
 #include "platform/resource_limits.h"
@@ -12,6 +13,9 @@
 #include "plot/plot_command.h"
 
 int main(int argc, char** argv) {
+  // mapmerge's check that this program can be started at all under the
+  // limits it runs with (platform/helper_program.h).
+  if (argc == 2 && argv[1] == platform::helper_start_check) return 0;
   if (!platform::ensure_standard_descriptors(platform::ClosedOutput::refused)) return 1;
   platform::meet_resource_limits_with_errors();
   static platform::HostEnvironment environment;

@@ -339,14 +339,12 @@ FileResult ListCheck::check_next(const ListedFile& file) {
   }
   if (const std::optional<platform::FileIdentity> identity =
           textio::file_identity(measurement_unit)) {
-    for (const Seen& earlier : seen_) {
-      if (earlier.identity == *identity) {
-        result.findings.push_back(
-            warning({1, 1}, platform::tr("the same file as %s", {earlier.shown_name})));
-        break;
-      }
+    // The first name a file was checked under is the one kept.
+    const auto [earlier, first] = seen_.try_emplace(*identity, file.shown_name);
+    if (!first) {
+      result.findings.push_back(
+          warning({1, 1}, platform::tr("the same file as %s", {earlier->second})));
     }
-    seen_.push_back({*identity, file.shown_name});
   }
   if (!reading.read()) return result;
   const std::int32_t count = result.record_count;

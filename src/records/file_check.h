@@ -8,9 +8,11 @@
 // is standard input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/environment.h"
@@ -96,11 +98,17 @@ class ListCheck {
   std::int32_t merged_count_ = 0;
   bool merge_full_ = false;  // a file has brought more records than the merge holds
   std::int64_t total_records_ = 0;
-  struct Seen {
-    platform::FileIdentity identity;
-    std::string shown_name;
+  // Each file checked, by identity, with the name it was first checked
+  // under: looked up in one step, so that a folder of 100,000 files is not
+  // compared pair by pair.
+  // The inode mixed with the device, so that the files of one folder (one
+  // device, inodes close together) and of several devices spread alike.
+  struct IdentityHash {
+    std::size_t operator()(const platform::FileIdentity& identity) const noexcept {
+      return identity.inode ^ (identity.device * 0x9E3779B97F4A7C15u);
+    }
   };
-  std::vector<Seen> seen_;
+  std::unordered_map<platform::FileIdentity, std::string, IdentityHash> seen_;
 };
 
 }  // namespace records

@@ -198,6 +198,13 @@ TEST_F(ListCheckTest, SameFileTwiceIsAWarning) {
   EXPECT_EQ(again.message.number(), 0);
   ASSERT_EQ(again.findings.size(), 1u);
   EXPECT_EQ(again.findings[0].text, "the same file as a.txt");
+  // Another file is not the same; a third name of a.txt is the same as the
+  // name it was first checked under.
+  files_.add_file("/data/b.txt", good_file(1));
+  EXPECT_TRUE(check_file("b.txt", "b.txt").findings.empty());
+  const FileResult third = check_file("././a.txt", "././a.txt");
+  ASSERT_EQ(third.findings.size(), 1u);
+  EXPECT_EQ(third.findings[0].text, "the same file as a.txt");
 }
 
 // A check only reads, and takes no lock: a file held for writing is
