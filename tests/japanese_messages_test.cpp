@@ -34,18 +34,18 @@ demo/faulty/st03.stt: 4 records, time 0 to 12; as file 1 the merge starts it at 
 
 const std::string japanese_check =
     R"(フォルダー demo/faulty を検査します
-demo/faulty/all.txt:1:10: エラー: Program Exception - array bounds exceeded (161)
+demo/faulty/all.txt:1:10: エラー: プログラム例外 - 配列の範囲を超えました (161)
     レコード数 300: レコード 201 は 1 ファイルに入る 200 レコードを超えます
     計測ファイルではなく、統合ファイルのようです (統合では最大 1000 レコードを書きます)
-demo/faulty/run04.txt:28:47: エラー: list-directed I/O syntax error (59)
+demo/faulty/run04.txt:28:47: エラー: 数として読めない値です (59)
     レコード 3 のチャンネル 10
-demo/faulty/run05.txt:46:57: エラー: end-of-file during read (24)
+demo/faulty/run05.txt:46:57: エラー: 読み込みの途中でファイルが終わりました (24)
     レコード 6 の時刻の値
 demo/faulty/run06.txt: 6 レコード、時刻 0 から 20 まで。4 番目のファイルとして統合すると 120000 から始まります
 demo/faulty/run06.txt:29:8: 警告: レコード 4 の時刻の値 6 が前の値 (8) より大きくありません。以降の 1 レコードも同様です
-4 .txt ファイルのうち統合できるのは 1 個、合わせて 6 レコード (1 回の統合では最大 1000)
+4 個の .txt ファイルのうち統合できるのは 1 個、合わせて 6 レコード (1 回の統合では最大 1000)
 demo/faulty/st03.stt: 4 レコード、時刻 0 から 12 まで。1 番目のファイルとして統合すると 0 から始まります
-1 .stt ファイルのうち統合できるのは 1 個、合わせて 4 レコード (1 回の統合では最大 1000)
+1 個の .stt ファイルのうち統合できるのは 1 個、合わせて 4 レコード (1 回の統合では最大 1000)
 )";
 
 // The faulty demo files (demo/make_faulty_data.py), checked as a user checks

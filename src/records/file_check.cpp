@@ -9,8 +9,8 @@
 #include "datafiles/measurement_file.h"
 #include "platform/messages.h"
 #include "platform/resource_limits.h"
+#include "records/catalog_message.h"
 #include "records/record_store.h"
-#include "textio/message_catalog.h"
 #include "textio/record_input.h"
 #include "textio/runtime.h"
 #include "textio/units.h"
@@ -28,17 +28,6 @@ struct TakenFailure {
 
 [[noreturn]] void throw_failure(const textio::Failure& failure) {
   throw TakenFailure{failure.code};
-}
-
-// The message text of a failure without unit and file, and its number.
-std::string message_text(textio::MessageCode code) {
-  std::string_view text = textio::message_template(code);
-  for (std::string_view end : {std::string_view(", unit "), std::string_view("\r\n")}) {
-    const std::size_t at = text.find(end);
-    if (at != std::string_view::npos) text = text.substr(0, at);
-  }
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-  return std::string(text) + " (" + std::to_string(code.number()) + ")";
 }
 
 Finding warning(InputPlace place, std::string text) {
@@ -204,7 +193,7 @@ class FileReading {
   }
 
   void note_failure(textio::MessageCode code) {
-    Finding error{true, textio::last_value_place(), message_text(code), {}, {}};
+    Finding error{true, textio::last_value_place(), catalog_message(code), {}, {}};
     const std::int32_t record = stage_.record;
     switch (stage_.part) {
       case Stage::Part::open:
@@ -368,7 +357,7 @@ FileResult ListCheck::check_next(const ListedFile& file) {
       result.findings.push_back(
           {true,
            reading.time_place(r),
-           message_text(failure.code),
+           catalog_message(failure.code),
            platform::tr("at record %s: it would be record %s of the merge, which holds at most %s",
                         {r, merged_count_, merged_capacity}),
            {}});
