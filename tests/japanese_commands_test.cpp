@@ -58,9 +58,9 @@ TEST(e2eJapaneseCommands, EveryLineIsJapaneseButNamesAndNumbers) {
        "nosuch.txt: エラー: ファイルが見つかりません (29)"},
       {{"--check", "good.txt", "bad.txt", "nosuch.txt"},
        "3 個のファイルのうち統合できるのは 1 個、合わせて 1 レコード (1 回の統合では最大 1000)"},
-      {{"--check", "faulty"},
-       "faulty/all.txt:1:10: エラー: プログラム例外 - 配列の範囲を超えました (161)"},
-      {{"--check", "faulty"},
+      {{"--check", "./faulty"},
+       "./faulty/all.txt:1:10: エラー: プログラム例外 - 配列の範囲を超えました (161)"},
+      {{"--check", "./faulty"},
        "4 個の .txt ファイルのうち統合できるのは 1 個、合わせて 6 レコード (1 回の統合では最大 "
        "1000)"},
       {{"--merge", "-o", "out.txt", "good.txt"},
