@@ -9,7 +9,7 @@ namespace datafiles {
 ReadFailurePlace read_failure_place(textio::MessageCode code, const ReadStage& stage,
                                     std::int32_t count, textio::InputPlace count_place,
                                     const StoreLimits& limits) {
-  ReadFailurePlace out{textio::last_value_place(), {}, {}, 0};
+  ReadFailurePlace out{textio::last_value_place(), {}, {}};
   const std::int32_t record = stage.record;
   switch (stage.part) {
     case ReadStage::Part::open:
@@ -39,8 +39,8 @@ ReadFailurePlace read_failure_place(textio::MessageCode code, const ReadStage& s
       }
       break;
     case ReadStage::Part::channel:
-      out.channel = std::max(textio::current_item_number(), 1);
-      out.where = platform::tr("at record %s's channel %s", {record, out.channel});
+      out.where = platform::tr("at record %s's channel %s",
+                               {record, std::max(textio::current_item_number(), 1)});
       break;
   }
   return out;

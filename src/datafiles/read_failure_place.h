@@ -36,8 +36,6 @@ struct ReadFailurePlace {
   // What it suggests the file is ("this looks like a merged file ..."),
   // mostly empty.
   std::string note;
-  // The channel, for a failure in channel values (1 to 64); else 0.
-  int channel = 0;
 };
 
 // The place of a failure raised while the stage was read, right after it

@@ -73,7 +73,7 @@ TEST(ExplainedBox, WordsBelowTheLineInTheBoxOnlyThenTheTraceback) {
     const std::string line =
         "tixo: severe (29): file not found, unit 7, file d:\\data\\map\\x.txt\r\n";
     const std::string box = run.rt.diagnostic();
-    const std::string logged = run.rt.files.contents("/diag.log");
+    const std::string logged = run.rt.files.contents("/diag.log").value_or("");
     ASSERT_TRUE(box.starts_with(line + "\nWhat happened.\nWhat to do.\n")) << box;
     if (traceback) {
       // The log holds the line and the traceback; the box the same around
