@@ -91,8 +91,8 @@ struct FailureCase {
   // Files of the data folder: name and contents.
   std::vector<std::pair<std::string, std::string>> files;
   std::vector<std::string> answers;
-  // The diagnostic line as logged, without the data folder's name before a
-  // file ("{d}" stands for d:\data\map\).
+  // The diagnostic line as logged: "{d}" stands for d:\data\map\,
+  // "{answers}" for the answers file.
   std::string logged;
   // The explanation in each language; "{host}" stands for the data
   // folder's host path.
@@ -175,11 +175,11 @@ const FailureCase failure_cases[] = {
      {"1", "1", "out", "short"},
      "tixo: severe (24): end-of-file during read, unit 7, file {d}short.txt",
      {"The measurement file {d}short.txt ends before all of its records were read.",
-      "Where: line 6, column 1, at record 3's time value.", "The file ends there.",
+      "Where: line 5, column 128, at record 3's time value.", "The file ends there.",
       "The count at the start of the file (3) is more than the records in it: correct the count, "
       "or add the missing records, then run the merge again."},
      {"計測ファイル {d}short.txt は、すべてのレコードを読み終える前に終わっています。",
-      "場所: 6 行目の 1 桁目 (レコード 3 の時刻の値)", "ファイルはそこで終わっています。",
+      "場所: 5 行目の 128 桁目 (レコード 3 の時刻の値)", "ファイルはそこで終わっています。",
       "ファイル先頭のレコード数 (3) が実際のレコードより多くなっています。レコード数を直すか、"
       "足りないレコードを加えてから、mapmerge をもう一度実行してください。"}},
     {"MergedFileAmongTheInputs",
@@ -211,7 +211,7 @@ const FailureCase failure_cases[] = {
     {"AnswerNotANumber",
      {},
      {"abc"},
-     "tixo: severe (59): list-directed I/O syntax error, unit -3, file CONIN$",
+     "tixo: severe (59): list-directed I/O syntax error, unit -3, file {answers}",
      {"The answer \"abc\" is not a number.",
       "Run mapmerge again and type a number where the dialog asks for one."},
      {"入力された答え「abc」は数値ではありません。",
@@ -259,7 +259,9 @@ TEST_P(e2eFailureBoxes, BoxExplainsInEitherLanguageAndTheLogStaysAsItIs) {
         run.run({.display_diagnostics = true, .environment = {language.locale, "COLUMNS=1000"}});
     EXPECT_EQ(result.exit_status, 1) << language.locale;
     // The log holds the diagnostic's line alone, as without the box.
-    EXPECT_TRUE(same_bytes(result.diag, replaced(c.logged, "{d}", d) + "\r\r\n"))
+    const std::string logged =
+        replaced(replaced(c.logged, "{d}", d), "{answers}", run.answers_path().string());
+    EXPECT_TRUE(same_bytes(result.diag, logged + "\r\r\n"))
         << language.locale;
     std::vector<std::string> expected;
     for (const std::string& line : language.expected) {

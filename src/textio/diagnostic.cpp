@@ -115,7 +115,7 @@ bool append_to_log(std::string_view log_path, std::string_view text) {
 
 // The box's text: the diagnostic's line, the explainer's words below it
 // between blank lines, then the rest of the diagnostic (its traceback).
-// Composed in memory of its own; the log's text stays as it is. Null when
+// Composed in memory of its own; the log's text stays as it is. Empty when
 // there is nothing to add or no memory for it: the box shows the log's text.
 class BoxText {
  public:
