@@ -8,7 +8,6 @@
 // with (Runtime::explainer), called through this interface.
 #pragma once
 
-#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
@@ -54,17 +53,11 @@ class FailureExplainer {
   ~FailureExplainer() = default;
 };
 
-// Adds a pattern with its values put in: "%s" takes the next value, "%N$s"
-// (N from 1 to 9) the N-th, "%%" is a percent sign, the directives of the
-// message catalogs. Takes no memory from the heap. In code page 932 the
-// byte of "%" is never part of a double-byte character.
+// Adds a pattern with its values put in as the program's messages have
+// them (platform/message_pattern.h). Takes no memory from
+// the heap. In code page 932 the byte of "%" is never part of a double-byte
+// character.
 void add_filled(TextBuffer& out, std::string_view pattern,
                 std::initializer_list<std::string_view> values);
-
-// A number in decimal, in `room`, for add_filled.
-struct NumberRoom {
-  char digits[24];
-};
-std::string_view decimal(std::int64_t number, NumberRoom& room);
 
 }  // namespace textio

@@ -38,8 +38,6 @@ TEST(AddFilled, ValuesInOrderOrByNumberWithoutTheHeap) {
     }
     EXPECT_EQ(out.text(), c.filled) << c.pattern;
   }
-  NumberRoom room;
-  EXPECT_EQ(decimal(-2147483648LL, room), "-2147483648");
 }
 
 // Says what it was asked about, and notes it.
