@@ -261,8 +261,7 @@ TEST_P(e2eFailureBoxes, BoxExplainsInEitherLanguageAndTheLogStaysAsItIs) {
     // The log holds the diagnostic's line alone, as without the box.
     const std::string logged =
         replaced(replaced(c.logged, "{d}", d), "{answers}", run.answers_path().string());
-    EXPECT_TRUE(same_bytes(result.diag, logged + "\r\r\n"))
-        << language.locale;
+    EXPECT_TRUE(same_bytes(result.diag, logged + "\r\r\n")) << language.locale;
     std::vector<std::string> expected;
     for (const std::string& line : language.expected) {
       expected.push_back(replaced(replaced(line, "{d}", d), "{host}", run.data_folder().string()));
