@@ -2,6 +2,7 @@
 
 #include "platform/ascii.h"
 #include "platform/code_page.h"
+#include "platform/file_names.h"
 
 namespace dialog {
 namespace {
@@ -25,8 +26,7 @@ std::string box_message(const char* english, std::initializer_list<platform::Mes
 }
 
 std::string box_from_utf8(std::string_view host) {
-  return without_control_bytes(
-      platform::convert_lossy(host, "UTF-8", "CP932", "?").value_or(std::string(host)));
+  return without_control_bytes(platform::shown_host_path(host));
 }
 
 std::string box_found_text(std::string_view bytes, std::size_t most) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textio/free_reader.h"
+#include "textio/input_place.h"
 
 namespace dialog {
 

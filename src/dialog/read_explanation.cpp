@@ -1,8 +1,12 @@
 #include "dialog/read_explanation.h"
 
-#include "datafiles/read_failure_place.h"
+#include <optional>
+#include <string_view>
+
 #include "dialog/box_text.h"
-#include "dialog/record_store.h"
+#include "records/read_failure_place.h"
+#include "records/record_store.h"
+#include "textio/free_reader.h"
 #include "textio/record_input.h"
 
 namespace dialog {
@@ -11,10 +15,8 @@ namespace {
 using textio::MessageCode;
 namespace msg = textio::msg;
 
-constexpr datafiles::StoreLimits store_limits{file_capacity, merged_capacity};
-
-datafiles::ReadStage stage_of(const DialogProgress& progress) {
-  using Part = datafiles::ReadStage::Part;
+records::ReadStage stage_of(const DialogProgress& progress) {
+  using Part = records::ReadStage::Part;
   switch (progress.step) {
     case DialogStep::reading_time:
       return {Part::time, progress.record};
@@ -101,7 +103,7 @@ std::string what_to_do(MessageCode code, const DialogProgress& progress, bool me
                             "an earlier merge."));
     }
     return box_message(platform::tr_noop("Split the file into files of at most %s records each."),
-                       {file_capacity});
+                       {records::file_capacity});
   }
   if (code == msg::syntax_error || code == msg::conversion_error) {
     return box_message(
@@ -119,8 +121,8 @@ std::string what_to_do(MessageCode code, const DialogProgress& progress, bool me
 std::string explain_file_reading(MessageCode code, std::string_view name,
                                  const textio::Connection* connection,
                                  const DialogProgress& progress) {
-  const datafiles::ReadFailurePlace where = datafiles::read_failure_place(
-      code, stage_of(progress), progress.record_count, progress.count_place, store_limits);
+  const records::ReadFailurePlace where = records::read_failure_place(
+      code, stage_of(progress), progress.record_count, progress.count_place);
   std::string out = line(what_happened(code, std::string(name)));
   if (where.place) {
     const std::string line_number = std::to_string(where.place->line);
@@ -153,9 +155,8 @@ std::string explain_full_merge(const DialogProgress& progress) {
   const std::int32_t record = progress.merged_count - progress.merged_before;
   std::string out = line(box_message(
       platform::tr_noop("The files named so far hold more records than one merge may: at most %s."),
-      {merged_capacity}));
-  const std::string where =
-      datafiles::merge_full_where(record, progress.merged_count, store_limits);
+      {records::merged_capacity}));
+  const std::string where = records::merge_full_where(record, progress.merged_count);
   out += line(
       box_message(platform::tr_noop("Where: file %1$s of the merge, %2$s, %3$s."),
                   {progress.file_index, unpadded(progress.source_name), box_from_utf8(where)}));

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "datafiles/measurement_file.h"
-#include "datafiles/read_failure_place.h"
 #include "platform/messages.h"
 #include "platform/resource_limits.h"
+#include "records/read_failure_place.h"
 #include "records/record_store.h"
 #include "textio/message_catalog.h"
 #include "textio/record_input.h"
@@ -64,9 +64,7 @@ std::optional<std::size_t> column_of_text(std::string_view line, std::size_t fro
 }
 
 // What is being read, for the place and the structure of a failure.
-using Stage = datafiles::ReadStage;
-
-constexpr datafiles::StoreLimits store_limits{file_capacity, merged_capacity};
+using Stage = ReadStage;
 
 // Reads one file as the merge does and notes what it finds.
 class FileReading {
@@ -205,8 +203,7 @@ class FileReading {
   // The failure's place, described as the box of a merge's failure
   // describes it to the operator.
   void note_failure(textio::MessageCode code) {
-    datafiles::ReadFailurePlace where = datafiles::read_failure_place(
-        code, stage_, result_.record_count, count_place_, store_limits);
+    ReadFailurePlace where = read_failure_place(code, stage_, result_.record_count, count_place_);
     result_.message = code;
     result_.findings.push_back(
         {true, where.place, message_text(code), std::move(where.where), std::move(where.note)});
@@ -338,7 +335,7 @@ FileResult ListCheck::check_next(const ListedFile& file) {
       result.findings.push_back({true,
                                  reading.time_place(r),
                                  message_text(failure.code),
-                                 datafiles::merge_full_where(r, merged_count_, store_limits),
+                                 merge_full_where(r, merged_count_),
                                  {}});
       return result;
     }

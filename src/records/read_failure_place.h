@@ -9,21 +9,15 @@
 #include <optional>
 #include <string>
 
-#include "textio/free_reader.h"
+#include "textio/input_place.h"
 #include "textio/message_code.h"
 
-namespace datafiles {
+namespace records {
 
 // What was being read of a measurement file.
 struct ReadStage {
   enum class Part { open, count, time, channel, close } part = Part::open;
   std::int32_t record = 0;  // from 1, for a time value or channel values
-};
-
-// How many records the stores hold: a file, and a whole merge.
-struct StoreLimits {
-  std::int32_t file = 0;
-  std::int32_t merged = 0;
 };
 
 struct ReadFailurePlace {
@@ -42,12 +36,10 @@ struct ReadFailurePlace {
 // (the reader's places are those of the failing statement). `count` is the
 // file's record count as read, `count_place` where it stands.
 ReadFailurePlace read_failure_place(textio::MessageCode code, const ReadStage& stage,
-                                    std::int32_t count, textio::InputPlace count_place,
-                                    const StoreLimits& limits);
+                                    std::int32_t count, textio::InputPlace count_place);
 
 // A record that the merge cannot hold any more: record `record` of the
 // file would be record `merged_record` of the merge.
-std::string merge_full_where(std::int32_t record, std::int32_t merged_record,
-                             const StoreLimits& limits);
+std::string merge_full_where(std::int32_t record, std::int32_t merged_record);
 
-}  // namespace datafiles
+}  // namespace records

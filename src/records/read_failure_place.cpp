@@ -1,14 +1,15 @@
-#include "datafiles/read_failure_place.h"
+#include "records/read_failure_place.h"
 
 #include <algorithm>
 
 #include "platform/messages.h"
+#include "records/record_store.h"
+#include "textio/free_reader.h"
 
-namespace datafiles {
+namespace records {
 
 ReadFailurePlace read_failure_place(textio::MessageCode code, const ReadStage& stage,
-                                    std::int32_t count, textio::InputPlace count_place,
-                                    const StoreLimits& limits) {
+                                    std::int32_t count, textio::InputPlace count_place) {
   ReadFailurePlace out{textio::last_value_place(), {}, {}};
   const std::int32_t record = stage.record;
   switch (stage.part) {
@@ -24,15 +25,15 @@ ReadFailurePlace read_failure_place(textio::MessageCode code, const ReadStage& s
         out.place = count_place;
         out.where =
             platform::tr("at the count, %s: record %s is more than the %s records a file may hold",
-                         {count, record, limits.file});
+                         {count, record, file_capacity});
         // More than a recording holds, yet no more than a merge writes:
         // most likely an earlier merge's output lying among the
         // measurement files, not a broken recording.
-        if (count <= limits.merged) {
+        if (count <= merged_capacity) {
           out.note = platform::tr(
               "this looks like a merged file (a merge writes up to %s records), not a "
               "measurement file",
-              {limits.merged});
+              {merged_capacity});
         }
       } else {
         out.where = platform::tr("at record %s's time value", {record});
@@ -46,10 +47,9 @@ ReadFailurePlace read_failure_place(textio::MessageCode code, const ReadStage& s
   return out;
 }
 
-std::string merge_full_where(std::int32_t record, std::int32_t merged_record,
-                             const StoreLimits& limits) {
+std::string merge_full_where(std::int32_t record, std::int32_t merged_record) {
   return platform::tr("at record %s: it would be record %s of the merge, which holds at most %s",
-                      {record, merged_record, limits.merged});
+                      {record, merged_record, merged_capacity});
 }
 
-}  // namespace datafiles
+}  // namespace records
