@@ -22,6 +22,7 @@ SETUP_CHECKS := \
   pkgconf:/usr/bin/pkg-config \
   libcairo2-dev:/usr/include/cairo/cairo.h \
   libpng-dev:/usr/include/png.h \
+  nettle-dev:/usr/include/nettle/sha2.h \
   fonts-ipafont-gothic:/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
   gettext:/usr/bin/msgfmt
 
