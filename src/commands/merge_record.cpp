@@ -20,8 +20,8 @@ class ObjectWriter {
   void string(std::string_view name, std::string_view value) {
     append_json_string(value, next(name));
   }
-  // A path, or null for the standard stream that has none.
-  void path(std::string_view name, std::string_view value) {
+  // A path or a digest, or null for the standard stream that has none.
+  void string_or_null(std::string_view name, std::string_view value) {
     if (value.empty()) {
       next(name) += "null";
     } else {
@@ -146,9 +146,9 @@ std::string record_json(const MergeRecord& record) {
   append_array(top.raw("inputs"), record.inputs, "    ",
                [](ObjectWriter& object, const RecordedInput& input) {
                  object.string("name", input.name);
-                 object.path("path", input.path);
+                 object.string_or_null("path", input.path);
                  object.number("size", input.size);
-                 object.string("sha256", input.sha256);
+                 object.string_or_null("sha256", input.sha256);
                  object.number("records", input.records);
                  object.number("first_time", input.first_time);
                  object.number("last_time", input.last_time);
@@ -156,7 +156,7 @@ std::string record_json(const MergeRecord& record) {
                });
   ObjectWriter output(top.raw("output"), "    ");
   output.string("name", record.output.name);
-  output.path("path", record.output.path);
+  output.string_or_null("path", record.output.path);
   output.string("format", record.output.format);
   output.number("records", record.output.records);
   output.number("size", record.output.size);
