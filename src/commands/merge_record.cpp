@@ -180,7 +180,7 @@ std::optional<MergeRecord> read_record(std::string_view text, std::string& error
   const JsonValue* inputs = json->member("inputs");
   const JsonValue* output = json->member("output");
   if (inputs == nullptr || inputs->kind != JsonValue::Kind::array || output == nullptr) {
-    error = "not the record of a merge: \"inputs\" or \"output\" is missing";
+    error = "\"inputs\" or \"output\" is missing";
     return std::nullopt;
   }
   MergeRecord record;

@@ -106,9 +106,8 @@ TEST(MergeRecord, ARecordWithoutWhatTheCheckNeedsIsRefused) {
     std::string text;
     std::string error;
   } cases[] = {
-      {"[]", "not the record of a merge: \"inputs\" or \"output\" is missing"},
-      {R"({"inputs": [], "outputs": {}})",
-       "not the record of a merge: \"inputs\" or \"output\" is missing"},
+      {"[]", "\"inputs\" or \"output\" is missing"},
+      {R"({"inputs": [], "outputs": {}})", "\"inputs\" or \"output\" is missing"},
       {R"({"inputs": [{"name": "a", "path": "/a"}], "output": {}})",
        "input 1 lacks its name, path or SHA-256"},
       {R"({"inputs": [{"name": "a", "sha256": "00"}], "output": {}})",
