@@ -166,7 +166,8 @@ void draw_seam_labels(cairo_t* cr, const Drawing& d) {
     for (std::size_t f = 0; f < d.data.files.size(); ++f) {
       const double seam = pixel_centre(share_x(top, d.axis.file_share[f]));
       const std::string time = std::to_string(d.data.files[f].start_time);
-      names.push_back({seam, d.data.files[f].name, std::to_string(f + 1)});
+      names.push_back({seam, d.data.files[f].name, std::to_string(f + 1),
+                       short_file_name(d.data.files[f].name)});
       times.push_back({seam, time, time});
     }
     set_colour(cr, text_colour);
