@@ -1,6 +1,6 @@
 #include "check/record_report.h"
 
-#include "check/shown_name.h"
+#include "commands/shown_name.h"
 #include "platform/messages.h"
 #include "platform/whole_file.h"
 
@@ -11,7 +11,7 @@ using commands::CheckedFile;
 using commands::FileState;
 
 std::string shown_file(const CheckedFile& file) {
-  if (!file.path->empty()) return escaped_name(*file.path);
+  if (!file.path->empty()) return commands::escaped_name(*file.path);
   return file.input == 0 ? platform::tr("standard output") : platform::tr("standard input");
 }
 
@@ -46,8 +46,9 @@ std::string record_report(std::string_view record_name, const commands::MergeRec
                           const commands::RecordCheck& check) {
   // TRANSLATORS: "checking the record all.json, made 2026-12-17T22:31:07Z
   // by mapmerge 0.1.0".
-  std::string lines = platform::tr("checking the record %s, made %s by mapmerge %s\n",
-                                   {escaped_name(record_name), record.made, record.version});
+  std::string lines =
+      platform::tr("checking the record %s, made %s by mapmerge %s\n",
+                   {commands::escaped_name(record_name), record.made, record.version});
   for (const CheckedFile& file : check.files) lines += file_line(file);
   const int differing = check.changed + check.missing;
   if (differing == 0) {
@@ -68,7 +69,7 @@ std::string record_report(std::string_view record_name, const commands::MergeRec
 int check_merge_record(std::string_view record_name,
                        const std::function<void(std::string_view)>& out,
                        const std::function<void(std::string_view)>& error) {
-  const std::string shown = escaped_name(record_name);
+  const std::string shown = commands::escaped_name(record_name);
   const platform::WholeFile text = platform::read_whole_file(record_name);
   if (text.error) {
     error(platform::tr("mapmerge: %s: cannot read the record: %s\n", {shown, text.error.text()}));
@@ -79,8 +80,8 @@ int check_merge_record(std::string_view record_name,
   if (!record) {
     // TRANSLATORS: the last %s says what is wrong, in English: "line 3,
     // column 7: ',' or '}' expected".
-    error(
-        platform::tr("mapmerge: %s: not the record of a merge: %s\n", {shown, escaped_name(why)}));
+    error(platform::tr("mapmerge: %s: not the record of a merge: %s\n",
+                       {shown, commands::escaped_name(why)}));
     return 1;
   }
   const commands::RecordCheck check = commands::check_record(*record, platform::file_sha256);

@@ -1,7 +1,7 @@
 #include "merge/record_of_merge.h"
 
-#include "dialog/record_store.h"
 #include "platform/sha256.h"
+#include "records/record_store.h"
 
 namespace merge {
 namespace {
@@ -11,7 +11,7 @@ constexpr std::string_view standard_stream = "-";
 }  // namespace
 
 std::int32_t shift_at(int position) {
-  const auto shift = static_cast<std::uint32_t>(dialog::time_shift);
+  const auto shift = static_cast<std::uint32_t>(records::time_shift);
   return static_cast<std::int32_t>(shift * static_cast<std::uint32_t>(position - 1));
 }
 
@@ -21,7 +21,7 @@ commands::MergeRecord record_of_merge(const RunFacts& run) {
   record.made = commands::iso8601_utc(run.made);
   for (std::size_t i = 0; i < run.files.size(); ++i) {
     const std::string& name = run.files[i];
-    const check::FileResult& result = run.results[i];
+    const records::FileResult& result = run.results[i];
     const int position = static_cast<int>(i) + 1;
     commands::RecordedInput input;
     input.name = name;
@@ -36,7 +36,7 @@ commands::MergeRecord record_of_merge(const RunFacts& run) {
     input.last_time = result.last_time;
     input.shift = shift_at(position);
     record.inputs.push_back(std::move(input));
-    for (const check::Finding& finding : result.findings) {
+    for (const records::Finding& finding : result.findings) {
       if (finding.error) continue;
       commands::RecordedWarning warning;
       warning.input = position;

@@ -10,16 +10,16 @@
 #include <string_view>
 #include <vector>
 
-#include "check/file_check.h"
 #include "commands/merge_record.h"
 #include "merge/output_text.h"
+#include "records/file_check.h"
 
 namespace merge {
 
 struct RunFacts {
-  std::vector<std::string> files;          // as given, "-" for standard input
-  std::vector<check::FileResult> results;  // the check of each, in order
-  std::string output;                      // as given, "-" for standard output
+  std::vector<std::string> files;            // as given, "-" for standard input
+  std::vector<records::FileResult> results;  // the check of each, in order
+  std::string output;                        // as given, "-" for standard output
   Format format = Format::merged;
   std::int32_t record_count = 0;
   std::string_view bytes;  // the output as written
