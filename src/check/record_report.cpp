@@ -44,9 +44,9 @@ std::string file_line(const CheckedFile& file) {
 
 std::string record_report(std::string_view record_name, const commands::MergeRecord& record,
                           const commands::RecordCheck& check) {
-  // TRANSLATORS: "checking the record all.json, made 2026-12-17T22:31:07Z
-  // by mapmerge 0.1.0".
   std::string lines =
+      // TRANSLATORS: "checking the record all.json, made
+      // 2026-12-17T22:31:07Z by mapmerge 0.1.0".
       platform::tr("checking the record %s, made %s by mapmerge %s\n",
                    {commands::escaped_name(record_name), record.made, record.version});
   for (const CheckedFile& file : check.files) lines += file_line(file);

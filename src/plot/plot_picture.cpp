@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/messages.h"
 #include "plot/line_thinning.h"
 #include "plot/plot_layout.h"
 #include "plot/png_encoding.h"
