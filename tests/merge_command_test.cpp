@@ -22,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* usage_end =
-    "; usage: mapmerge --merge -o OUTPUT [--force] [--format=merged|csv] FILE...\n";
+    "; usage: mapmerge --merge -o OUTPUT [--force] [--format=merged|csv] [--record=RECORD] "
+    "FILE...\n";
 
 int between(std::mt19937& random, int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(random);
