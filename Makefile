@@ -35,7 +35,8 @@ TEST_SETUP_CHECKS := \
   groff-base:/usr/bin/groff \
   man-db:/usr/bin/man \
   desktop-file-utils:/usr/bin/desktop-file-validate \
-  poppler-utils:/usr/bin/pdfinfo
+  poppler-utils:/usr/bin/pdfinfo \
+  python3-pandas:/usr/lib/python3/dist-packages/pandas/__init__.py
 
 # `make deb` finds the package's library dependencies with dpkg-shlibdeps.
 DEB_SETUP_CHECKS := dpkg-dev:/usr/bin/dpkg-shlibdeps

@@ -17,12 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Debian's python3-pandas belongs to Debian's Python, whatever python3
+// comes first on the PATH.
+constexpr const char* debian_python = "/usr/bin/python3";
+
 // pandas.read_csv without options: the columns, each file's records under
 // its name as given (one with a comma and quotes, one Japanese), and time
 // equal to file_time plus the file's shift.
 TEST(e2eMergeCsv, PandasReadsWhereEachRecordCameFrom) {
-  if (std::system("python3 -c 'import pandas' 2>/dev/null") != 0) {
-    GTEST_SKIP() << "python3-pandas is missing";
+  if (std::system((std::string(debian_python) + " -c 'import pandas' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "python3-pandas is missing (make test installs it)";
   }
   ScriptedRun run;
   const fs::path in = run.root() / "in";
@@ -32,8 +36,8 @@ TEST(e2eMergeCsv, PandasReadsWhereEachRecordCameFrom) {
   ScriptedRun::write_file(quoted, "1\n5\n64*1\n");
   ScriptedRun::write_file(japanese, "2\n7\n64*2\n9\n64*3\n");
   const std::string csv = (run.root() / "all.csv").string();
-  ASSERT_TRUE(succeeded(
-      run.run({.arguments = merge_arguments(csv, {written[0], quoted, japanese})})));
+  ASSERT_TRUE(
+      succeeded(run.run({.arguments = merge_arguments(csv, {written[0], quoted, japanese})})));
   const std::string script = (run.root() / "read.py").string();
   ScriptedRun::write_file(script, R"(import pandas, sys
 t = pandas.read_csv(sys.argv[1])
@@ -42,8 +46,10 @@ for name, rows in t.groupby('file', sort=False):
     shift = set(rows['time'] - rows['file_time'])
     print(name[len(sys.argv[2]):], len(rows), list(rows['file_time']), shift, rows['ch64'].iloc[-1])
 )");
-  FILE* python = ::popen(
-      ("python3 " + script + " " + csv + " " + in.string() + "/ 2>&1").c_str(), "r");
+  FILE* python =
+      ::popen((std::string(debian_python) + " " + script + " " + csv + " " + in.string() + "/ 2>&1")
+                  .c_str(),
+              "r");
   ASSERT_NE(python, nullptr);
   std::string said;
   char line[4096];
@@ -70,8 +76,10 @@ TEST(e2eMergeCsv, OutputNamedCsvIsWrittenAsCsvUnlessFormatSaysOtherwise) {
     std::vector<std::string> options;
     bool csv;
   } cases[] = {
-      {"a.csv", {}, true},         {"b.CSV", {}, true},
-      {"c.txt", {}, false},        {"d.csv", {"--format=merged"}, false},
+      {"a.csv", {}, true},
+      {"b.CSV", {}, true},
+      {"c.txt", {}, false},
+      {"d.csv", {"--format=merged"}, false},
       {"e.txt", {"--format=csv"}, true},
   };
   for (const auto& c : cases) {

@@ -19,7 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool python_missing() { return std::system("python3 -c '' 2>/dev/null") != 0; }
+bool python_missing() {
+  return std::system("python3 -c '' 2>/dev/null") != 0;
+}
 
 // What a Python script printed, standard error included; `status` gets its
 // exit status.
@@ -100,8 +102,8 @@ TEST(e2eMergeRecord, CheckSaysWhichFileChangedOrIsMissing) {
   const std::vector<std::string> inputs = write_inputs(run.root() / "in", 2, 3);
   const std::string output = (run.root() / "all.csv").string();
   const std::string record = (run.root() / "all.json").string();
-  ASSERT_TRUE(succeeded(
-      run.run({.arguments = merge_arguments(output, inputs, {"--record=" + record})})));
+  ASSERT_TRUE(
+      succeeded(run.run({.arguments = merge_arguments(output, inputs, {"--record=" + record})})));
   const std::string head = "checking the record " + record + ", made ";
   const auto check = [&run, &record] {
     return run.run({.arguments = {"--check", "--record=" + record}});
@@ -121,10 +123,10 @@ TEST(e2eMergeRecord, CheckSaysWhichFileChangedOrIsMissing) {
   EXPECT_EQ(changed.exit_status, 1);
   EXPECT_EQ(changed.errors, "");
   const std::string size = std::to_string(before.size());
-  EXPECT_TRUE(changed.window.ends_with(
-      inputs[0] + ": input 1: unchanged\n" + inputs[1] +
-      ": input 2: changed since the merge (" + size + " bytes then, " +
-      std::to_string(before.size() + 1) + " now; SHA-256 now ") &&
+  EXPECT_TRUE(
+      changed.window.ends_with(inputs[0] + ": input 1: unchanged\n" + inputs[1] +
+                               ": input 2: changed since the merge (" + size + " bytes then, " +
+                               std::to_string(before.size() + 1) + " now; SHA-256 now ") &&
       changed.window.find(output + ": output: missing (No such file or directory)\n"
                                    "2 of 3 files not as recorded: 1 changed, 1 missing\n") !=
           std::string::npos)
@@ -181,8 +183,8 @@ TEST(e2eMergeRecord, IsWrittenWholeOrNotAtAllAndReplacedOnlyWithForce) {
       << kept.errors;
   EXPECT_FALSE(fs::exists(output));
   EXPECT_EQ(ScriptedRun::read_file(record), "old");
-  const RunResult replaced = run.run(
-      {.arguments = merge_arguments(output, inputs, {"--force", "--record=" + record})});
+  const RunResult replaced =
+      run.run({.arguments = merge_arguments(output, inputs, {"--force", "--record=" + record})});
   EXPECT_TRUE(succeeded(replaced)) << replaced.errors;
   EXPECT_TRUE(ScriptedRun::read_file(record).starts_with("{\n  \"program\": \"mapmerge\",\n"));
   const RunResult full =

@@ -163,9 +163,10 @@ TEST_F(PlotRun, WrongCommandLinesExitTwoAndWriteNothing) {
 
 TEST_F(PlotRun, HelpShowsThePlotInBothLanguages) {
   const RunResult english = run_.run({.arguments = {"--help"}});
-  EXPECT_NE(english.window.find(
-                "mapmerge --plot -o PICTURE [--force] [--title=TEXT] [--scale=own|common] FILE...\n"),
-            std::string::npos);
+  EXPECT_NE(
+      english.window.find(
+          "mapmerge --plot -o PICTURE [--force] [--title=TEXT] [--scale=own|common] FILE...\n"),
+      std::string::npos);
   EXPECT_NE(english.window.find("\n  --plot "), std::string::npos);
   const RunResult japanese =
       run_.run({.arguments = {"--help"}, .environment = {"LANG=ja_JP.UTF-8"}});
