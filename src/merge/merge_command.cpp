@@ -183,10 +183,9 @@ int merge_main(int argc, char** argv, platform::HostFileSystem& files,
   if (!options->record.empty() && !write_record(*options, merged, why)) {
     // TRANSLATORS: "wrote all.txt: 300 records from 3 files; did not write
     // the record all.json: writing: No space left on device".
-    to_standard_error(platform::tr(
-        "wrote %s: %s from %s; did not write the record %s: %s\n",
-        {shown, record_count, commands::counted_files(file_count),
-         commands::escaped_name(options->record), why}));
+    to_standard_error(platform::tr("wrote %s: %s from %s; did not write the record %s: %s\n",
+                                   {shown, record_count, commands::counted_files(file_count),
+                                    commands::escaped_name(options->record), why}));
     return 1;
   }
   // TRANSLATORS: "wrote all.txt: 300 records from 3 files".
