@@ -118,8 +118,10 @@ TEST_F(MergeFilesTest, FilesInTheOrderGivenOnOneTimeAxis) {
   EXPECT_EQ(merged.record_count, 5);
   std::string sevens;
   for (int c = 0; c < 64; ++c) sevens += ",7";
-  EXPECT_TRUE(merged.bytes.ends_with("\n0" + sevens + "\n10" + sevens + "\n40000" + sevens +
-                                     "\n80000" + sevens + "\n80010" + sevens + "\n"));
+  // Each record with its file and its time before the shift.
+  EXPECT_TRUE(merged.bytes.ends_with("\n/a.txt,0,0" + sevens + "\n/a.txt,10,10" + sevens +
+                                     "\n/b.txt,0,40000" + sevens + "\n/a.txt,0,80000" + sevens +
+                                     "\n/a.txt,10,80010" + sevens + "\n"));
   EXPECT_EQ(report_,
             "/a.txt: 2 records, time 0 to 10; as file 1 the merge starts it at 0\n"
             "/b.txt: 1 record, time 0 to 0; as file 2 the merge starts it at 40000\n"
