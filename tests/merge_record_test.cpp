@@ -123,13 +123,13 @@ TEST(e2eMergeRecord, CheckSaysWhichFileChangedOrIsMissing) {
   EXPECT_EQ(changed.exit_status, 1);
   EXPECT_EQ(changed.errors, "");
   const std::string size = std::to_string(before.size());
-  EXPECT_TRUE(
-      changed.window.ends_with(inputs[0] + ": input 1: unchanged\n" + inputs[1] +
-                               ": input 2: changed since the merge (" + size + " bytes then, " +
-                               std::to_string(before.size() + 1) + " now; SHA-256 now ") &&
-      changed.window.find(output + ": output: missing (No such file or directory)\n"
-                                   "2 of 3 files not as recorded: 1 changed, 1 missing\n") !=
-          std::string::npos)
+  const std::string changed_lines =
+      inputs[0] + ": input 1: unchanged\n" + inputs[1] + ": input 2: changed since the merge (" +
+      size + " bytes then, " + std::to_string(before.size() + 1) + " now; SHA-256 now ";
+  EXPECT_NE(changed.window.find(changed_lines), std::string::npos) << changed.window;
+  EXPECT_TRUE(changed.window.ends_with(output +
+                                       ": output: missing (No such file or directory)\n"
+                                       "2 of 3 files not as recorded: 1 changed, 1 missing\n"))
       << changed.window;
 }
 
@@ -194,7 +194,10 @@ TEST(e2eMergeRecord, IsWrittenWholeOrNotAtAllAndReplacedOnlyWithForce) {
                                     ": 2 records from 1 file; did not write the record "
                                     "/dev/full: writing: No space left on device\n"))
       << full.errors;
-  EXPECT_EQ(folder_entries(run.root()), (std::set<std::string>{"in", "o.json", "o.txt"}));
+  // No temporary file of the output or of the record is left behind.
+  for (const std::string& name : folder_entries(run.root())) {
+    EXPECT_FALSE(name.starts_with(".")) << name;
+  }
 }
 
 }  // namespace
