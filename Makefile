@@ -22,6 +22,7 @@ SETUP_CHECKS := \
   pkgconf:/usr/bin/pkg-config \
   libcairo2-dev:/usr/include/cairo/cairo.h \
   libpng-dev:/usr/include/png.h \
+  nettle-dev:/usr/include/nettle/sha2.h \
   fonts-ipafont-gothic:/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
   fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
   gettext:/usr/bin/msgfmt
@@ -35,7 +36,8 @@ TEST_SETUP_CHECKS := \
   groff-base:/usr/bin/groff \
   man-db:/usr/bin/man \
   desktop-file-utils:/usr/bin/desktop-file-validate \
-  poppler-utils:/usr/bin/pdfinfo
+  poppler-utils:/usr/bin/pdfinfo \
+  python3-pandas:/usr/lib/python3/dist-packages/pandas/__init__.py
 
 # `make deb` finds the package's library dependencies with dpkg-shlibdeps.
 DEB_SETUP_CHECKS := dpkg-dev:/usr/bin/dpkg-shlibdeps

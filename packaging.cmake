@@ -3,7 +3,7 @@
 # prefix: the program in bin, its helper for --plot in libexec/mapmerge, its
 # message catalogs in share/locale, the manual pages in English and
 # Japanese, the desktop entry with its icon, the shell's completion, and the
-# licence with the documentation. The package
+# licence with the READMEs in English and Japanese. The package
 # reshapes this as Debian wants it (see packaging/deb_files.cmake).
 include(GNUInstallDirs)
 
@@ -27,6 +27,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/doc/mapmerge.svg
 install(FILES ${CMAKE_SOURCE_DIR}/doc/mapmerge.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME mapmerge)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/README.md
+              ${CMAKE_SOURCE_DIR}/README.ja.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # An install into a temporary DESTDIR, checked file by file: part of

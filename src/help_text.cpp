@@ -19,8 +19,8 @@ std::string usage_lines() {
   // TRANSLATORS: the first line of --help; the commands' usage lines follow
   // it, each indented to line up with "mapmerge" here.
   std::string lines = tr("Usage: mapmerge [OPTION]\n");
-  for (const char* synopsis :
-       {commands::check_synopsis, commands::merge_synopsis, commands::plot_synopsis}) {
+  for (const char* synopsis : {commands::check_synopsis, commands::check_record_synopsis,
+                               commands::merge_synopsis, commands::plot_synopsis}) {
     lines += "       mapmerge " + tr(synopsis) + "\n";
   }
   return lines;
@@ -40,7 +40,9 @@ std::string help_text(const std::string& drive_d_folder) {
          "                 fault at its line and column; merges nothing. The FILEs\n"
          "                 are one merge in the order given; a folder (without FILE:\n"
          "                 the data folder) is two merges, its .txt files and its\n"
-         "                 .stt files (--kind=txt|stt: that kind only)\n"
+         "                 .stt files (--kind=txt|stt: that kind only). With\n"
+         "                 --record=RECORD: whether the files of a merge's record are\n"
+         "                 unchanged, one line a file (exit status 1 when one is not)\n"
          "  --merge        merge the FILEs (host paths, - for standard input) in the\n"
          "                 order given, by the dialog's rules, into OUTPUT without a\n"
          "                 dialog; every file is checked first, and OUTPUT is written\n"
@@ -48,11 +50,15 @@ std::string help_text(const std::string& drive_d_folder) {
          "                 beside it, renamed when complete)\n"
          "    -o OUTPUT    the output; - writes to standard output\n"
          "    --force      replace an OUTPUT that exists (otherwise exit status 1)\n"
-         "    --format=merged|csv  the merged file's layout (the default), or\n"
-         "                 comma-separated values: time,ch1,...,ch64, one line a record\n"
+         "    --format=merged|csv  the merged file's layout, or comma-separated\n"
+         "                 values: file,file_time,time,ch1,...,ch64, one line a record\n"
+         "                 (without it: CSV for an OUTPUT named *.csv)\n"
+         "    --record=RECORD  also write a record of the merge (JSON): each input\n"
+         "                 and the output with its SHA-256, the warnings\n"
          "  --plot         draw the merge of the FILEs as a picture: one panel per\n"
-         "                 channel, each on its own scale, the seams between the\n"
-         "                 files marked, flat channels shaded; PICTURE's extension\n"
+         "                 channel, each on its own scale (--scale=common: one scale\n"
+         "                 for all), the seams between the files marked, flat\n"
+         "                 channels shaded; PICTURE's extension\n"
          "                 (.png, .svg, .pdf) chooses the format, --title=TEXT its\n"
          "                 heading (else the file names), --force replaces a PICTURE\n"
          "                 that exists; nothing is written when a file would not merge\n"),

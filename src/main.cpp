@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "dialog/explained_failures.h"
 #include "dialog/full_name.h"
 #include "dialog/merge_dialog.h"
 #include "merge/merge_command.h"
@@ -115,7 +116,11 @@ int main(int argc, char** argv) {
   platform::use_one_heap();
   platform::block_window_signals();
   static platform::TerminalWindow window(0, 1, environment);
-  textio::start_run({&window, &files, &environment, base_name(argv[0])});
+  // What the box of a failure adds for the operator.
+  static dialog::DialogExplainer explainer(files);
+  textio::Runtime runtime{&window, &files, &environment, base_name(argv[0])};
+  runtime.explainer = &explainer;
+  textio::start_run(runtime);
 
   if (const platform::ThreadStart started =
           platform::start_dialog_thread(run_dialog_thread, textio::end_run_after_fault);

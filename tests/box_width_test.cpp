@@ -1,7 +1,8 @@
 // End-to-end runs that draw a diagnostic box on standard output at a given
 // terminal width: every line of the window fits, wrapped lines never split a
 // character nor end in blanks (the traceback's padded rows would wrap into
-// rows of blanks), and the box holds the diagnostic's text as logged.
+// rows of blanks), and the box holds the diagnostic's text as logged (with
+// the words for the operator below its line).
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -106,12 +107,16 @@ TEST_P(e2eBoxWidth, DiagnosticBoxFitsAndLogsTheSameText) {
   }
   EXPECT_TRUE(full_width) << "the traceback is wider than the terminal: its box should be too\n"
                           << shown.window;
-  // The diagnostic box holds the logged text, only wrapped.
+  // The diagnostic box holds the logged text, only wrapped: its line first
+  // and its traceback last, with the words for the operator between them.
+  const std::size_t line_end = shown.diag.find('\n') + 1;
+  const std::string logged_line = without_line_ends_and_blanks(shown.diag.substr(0, line_end));
+  const std::string logged_rest = without_line_ends_and_blanks(shown.diag.substr(line_end));
+  ASSERT_FALSE(logged_rest.empty()) << shown.diag;
   bool found = false;
   for (const std::string& text : box_texts(window)) {
-    if (without_line_ends_and_blanks(cp932(text)) == without_line_ends_and_blanks(shown.diag)) {
-      found = true;
-    }
+    const std::string boxed = without_line_ends_and_blanks(cp932(text));
+    if (boxed.starts_with(logged_line) && boxed.ends_with(logged_rest)) found = true;
   }
   EXPECT_TRUE(found) << shown.window;
 }

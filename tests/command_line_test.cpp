@@ -115,8 +115,9 @@ TEST(e2eCommandLine, AnythingElseIsAOneLineUsageErrorWithStatusTwo) {
     EXPECT_EQ(result.errors, "mapmerge: unexpected argument '" + c.refused +
                                  "'; usage: mapmerge [-h | --help | -V | --version | --check "
                                  "[--kind=txt|stt] [FILE...] | --merge -o OUTPUT [--force] "
-                                 "[--format=merged|csv] FILE... | --plot -o PICTURE "
-                                 "[--force] [--title=TEXT] FILE...]\n");
+                                 "[--format=merged|csv] [--record=RECORD] FILE... | --plot "
+                                 "-o PICTURE [--force] [--title=TEXT] [--scale=own|common] "
+                                 "FILE...]\n");
   }
 }
 

@@ -69,14 +69,14 @@ for label in with-equals without-equals; do
   expect 'mapmerge --help ' ''
   expect 'mapmerge --check ' 'a.txt|b.stt|c d.txt|data'
   expect 'mapmerge --check a' 'a.txt'
-  expect 'mapmerge --check --' '--|--kind='
+  expect 'mapmerge --check --' '--|--kind=|--record='
   expect 'mapmerge --check --kind=t' "$kind_txt"
   expect 'mapmerge --check --kind=' "$( [ $label = with-equals ] && echo 'stt|txt' || echo '--kind=stt|--kind=txt')"
   expect 'mapmerge --check -- --' ''
   expect 'mapmerge --check --kind=txt ' 'data'
   expect 'mapmerge --check --kind=txt -- ' 'data'
   expect 'mapmerge --check -- --kind=txt ' 'a.txt|b.stt|c d.txt|data'
-  expect 'mapmerge --merge -' '--|--force|--format=|-o'
+  expect 'mapmerge --merge -' '--|--force|--format=|--record=|-o'
   expect 'mapmerge --merge --format=m' "$format"
   expect 'mapmerge --merge -o b' 'b.stt'
   expect 'mapmerge --merge -o out.txt --force a' 'a.txt'
@@ -84,6 +84,8 @@ for label in with-equals without-equals; do
   expect 'mapmerge --plot --f' '--force'
   expect 'mapmerge --plot --title=' ''
   expect 'mapmerge --plot --title=x c' 'c d.txt'
+  expect 'mapmerge --plot --scale=c' "$( [ $label = with-equals ] && echo 'common' || echo '--scale=common')"
+  expect 'mapmerge --check --record=b' "$( [ $label = with-equals ] && echo 'b.stt' || echo '--record=b.stt')"
 done
 
 [ "$failures" -eq 0 ] && echo "completion: all passed"

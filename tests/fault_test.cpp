@@ -162,9 +162,9 @@ TEST(e2eProcessorExceptions, FaultDuringTheWalkEndsTheTracebackAndTheDiagnosticS
 // allocator on a damaged heap comes: a handler that made the diagnostic
 // itself would wait for that lock for good. The run ends like any other
 // fault, in each way the diagnostic is shown and the run is ended: the
-// box, the long form of the traceback, the Japanese prompt and box words
-// (looked up at start, before the fault), and closing the window by a
-// signal while the prompt waits.
+// box, the long form of the traceback, the Japanese prompt, box words and
+// the words below the diagnostic (looked up at start, before the fault),
+// and closing the window by a signal while the prompt waits.
 struct HeapLockCase {
   const char* name;
   bool display = false;
@@ -236,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     "TIXO_FULL_SRC_FILE_SPEC=1", "LANG=ja_JP.UTF-8"},
                                    false,
                                    "はい/いいえ? [y/N]: (入力の終わり: いいえ)",
-                                   {"| エラー", "Enter キーを押してください: (入力の終わり)"}},
+                                   {"| エラー", "| 統合ファイルは書き込まれていません。",
+                                    "Enter キーを押してください: (入力の終わり)"}},
                       HeapLockCase{"closed_by_a_signal_at_the_prompt", false, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -14,8 +14,9 @@ namespace {
 // The help text with "{drive}" where the folder of drive d: goes.
 const std::string english_help = R"(Usage: mapmerge [OPTION]
        mapmerge --check [--kind=txt|stt] [FILE...]
-       mapmerge --merge -o OUTPUT [--force] [--format=merged|csv] FILE...
-       mapmerge --plot -o PICTURE [--force] [--title=TEXT] FILE...
+       mapmerge --check --record=RECORD
+       mapmerge --merge -o OUTPUT [--force] [--format=merged|csv] [--record=RECORD] FILE...
+       mapmerge --plot -o PICTURE [--force] [--title=TEXT] [--scale=own|common] FILE...
 Merge measurement files into one merged file, in a dialog in Japanese.
 
   -h, --help     show this help and exit
@@ -24,7 +25,9 @@ Merge measurement files into one merged file, in a dialog in Japanese.
                  fault at its line and column; merges nothing. The FILEs
                  are one merge in the order given; a folder (without FILE:
                  the data folder) is two merges, its .txt files and its
-                 .stt files (--kind=txt|stt: that kind only)
+                 .stt files (--kind=txt|stt: that kind only). With
+                 --record=RECORD: whether the files of a merge's record are
+                 unchanged, one line a file (exit status 1 when one is not)
   --merge        merge the FILEs (host paths, - for standard input) in the
                  order given, by the dialog's rules, into OUTPUT without a
                  dialog; every file is checked first, and OUTPUT is written
@@ -32,11 +35,15 @@ Merge measurement files into one merged file, in a dialog in Japanese.
                  beside it, renamed when complete)
     -o OUTPUT    the output; - writes to standard output
     --force      replace an OUTPUT that exists (otherwise exit status 1)
-    --format=merged|csv  the merged file's layout (the default), or
-                 comma-separated values: time,ch1,...,ch64, one line a record
+    --format=merged|csv  the merged file's layout, or comma-separated
+                 values: file,file_time,time,ch1,...,ch64, one line a record
+                 (without it: CSV for an OUTPUT named *.csv)
+    --record=RECORD  also write a record of the merge (JSON): each input
+                 and the output with its SHA-256, the warnings
   --plot         draw the merge of the FILEs as a picture: one panel per
-                 channel, each on its own scale, the seams between the
-                 files marked, flat channels shaded; PICTURE's extension
+                 channel, each on its own scale (--scale=common: one scale
+                 for all), the seams between the files marked, flat
+                 channels shaded; PICTURE's extension
                  (.png, .svg, .pdf) chooses the format, --title=TEXT its
                  heading (else the file names), --force replaces a PICTURE
                  that exists; nothing is written when a file would not merge
@@ -92,8 +99,9 @@ See mapmerge(1) for the whole guide.
 
 const std::string japanese_help = R"(使い方: mapmerge [オプション]
        mapmerge --check [--kind=txt|stt] [ファイル...]
-       mapmerge --merge -o 出力 [--force] [--format=merged|csv] ファイル...
-       mapmerge --plot -o 画像 [--force] [--title=見出し] ファイル...
+       mapmerge --check --record=記録
+       mapmerge --merge -o 出力 [--force] [--format=merged|csv] [--record=記録] ファイル...
+       mapmerge --plot -o 画像 [--force] [--title=見出し] [--scale=own|common] ファイル...
 計測ファイルを 1 つの統合ファイルにまとめます (日本語の対話式)。
 
   -h, --help     この説明を表示して終了する
@@ -102,22 +110,26 @@ const std::string japanese_help = R"(使い方: mapmerge [オプション]
                  統合はしない。指定したファイルは指定の順で 1 回の統合と
                  して調べる。フォルダー (ファイル指定なしではデータ
                  フォルダー) は .txt と .stt を別々の統合として調べる
-                 (--kind=txt|stt でその種類だけ)
-  --merge        ファイル (ホストのパス、- は標準入力) を指定の順に対話と
+                 (--kind=txt|stt でその種類だけ)。--record=記録 を付けると、
+                 統合の記録にあるファイルが変わっていないかを 1 ファイル
+                 1 行で示す (変わったものがあれば終了ステータス 1)
+  --merge        ファイル (Linux のパス、- は標準入力) を指定の順に対話と
                  同じ規則で統合し、対話なしで出力に書く。先にすべての
                  ファイルを調べ、出力は全部書くか何も書かないかのどちらか
                  (横の一時ファイル .名前.mapmerge-XXXXXX を書き終えてから
                  名前を変える)
     -o 出力      出力するファイル。- なら標準出力に書く
     --force      既にある出力を置き換える (指定がなければ終了ステータス 1)
-    --format=merged|csv  統合ファイルの形式 (既定)、またはカンマ区切り:
-                 time,ch1,...,ch64 の見出しと 1 レコード 1 行
+    --format=merged|csv  統合ファイルの形式、またはカンマ区切り:
+                 file,file_time,time,ch1,...,ch64 の見出しと 1 レコード 1 行
+                 (指定がなければ、名前が .csv の出力は CSV)
+    --record=記録  統合の記録 (JSON) も書く: 各入力と出力の SHA-256、警告
   --plot         ファイルを統合した結果を図に描く。チャンネルごとに 1 枠、
-                 縦軸は枠ごと。ファイルの継ぎ目に線を引き、値の変わらない
-                 チャンネルは網掛けする。画像の拡張子 (.png、.svg、.pdf)
-                 で形式を、--title=見出し で見出しを選ぶ (なければ
-                 ファイル名)。--force で既にある画像を置き換える。統合
-                 できないファイルがあれば何も書かない
+                 縦軸は枠ごと (--scale=common で全枠共通)。ファイルの継ぎ目
+                 に線を引き、値の変わらないチャンネルは網掛けする。画像の
+                 拡張子 (.png、.svg、.pdf) で形式を、--title=見出し で
+                 見出しを選ぶ (なければファイル名)。--force で既にある画像を
+                 置き換える。統合できないファイルがあれば何も書かない
 
 オプションなしで起動すると対話が始まります。ファイルの種類 (1: .txt、
 2: .stt)、ファイル数、統合ファイルの名前、各計測ファイルの名前を順に
@@ -127,8 +139,8 @@ run01)。ファイルはすべてデータフォルダー d:\data\map\ にあり
 ファイルは 1 本の時間軸に順に並べられます (n 番目のファイルの時刻には
 40000 x (n - 1) が加えられます)。
 
-ドライブ d: はフォルダー {drive}
-したがってデータフォルダーは {drive}/data/map/
+ドライブ d: はフォルダー {drive} です。
+データフォルダーは {drive}/data/map/ です。
 
 環境変数:
   MAPMERGE_DRIVE_D   ドライブ d: とするフォルダー (ドライブ X: なら
@@ -151,8 +163,8 @@ run01)。ファイルはすべてデータフォルダー d:\data\map\ にあり
   TIXO_NOERROR_DIALOGS             受け付けるが、このシステムは独自の
                                    エラーボックスを出さないので効果はない
   (TIXO_ のスイッチは、値が y、Y、t、T で始まるか 0 以外の数のとき有効)
-  LC_ALL, LC_MESSAGES, LANG        日本語のロケール (ja...) ではこの説明と
-                                   終了時の確認が日本語になる
+  LC_ALL, LC_MESSAGES, LANG        日本語のロケール (ja...) では、診断と対話の
+                                   質問を除く表示が日本語になる
   COLUMNS            端末が幅を伝えないときのメッセージボックスの幅
 
 スクリプトでの実行:

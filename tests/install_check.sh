@@ -3,8 +3,8 @@
 # program runs and finds its helper and its message catalog, both manual
 # pages render without a warning, the desktop entry is valid and its icon
 # there, the shell's completion is where bash-completion looks, the licence
-# is there; then uninstalls and checks nothing is left, no folder the
-# install made either.
+# and both READMEs are there; then uninstalls and checks nothing is left, no
+# folder the install made either.
 # Usage: install_check.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 # The caller's locale counts for nothing: what runs below is in C.UTF-8
@@ -28,7 +28,7 @@ for file in bin/mapmerge libexec/mapmerge/mapmerge-plot share/locale/ja/LC_MESSA
   share/man/man1/mapmerge.1 \
   share/man/ja/man1/mapmerge.1 share/applications/mapmerge.desktop \
   share/icons/hicolor/scalable/apps/mapmerge.svg share/bash-completion/completions/mapmerge \
-  share/doc/mapmerge/LICENSE; do
+  share/doc/mapmerge/LICENSE share/doc/mapmerge/README.md share/doc/mapmerge/README.ja.md; do
   [ -f "$root/$file" ] || fail "$file is not installed"
 done
 
@@ -76,7 +76,7 @@ for page in "$root/share/man/man1/mapmerge.1" "$root/share/man/ja/man1/mapmerge.
     TIXO_NOERROR_DIALOGS LC_MESSAGES COLUMNS XDG_DATA_HOME iconv; do
     grep -qF -- "$word" "$page" || fail "$page does not mention $word"
   done
-  for number in 0 1 2 24 29 30 38 43 47 59 64 161; do
+  for number in 0 1 2 9 10 22 24 28 29 30 38 41 43 47 59 64 161 201; do
     grep -qx "\.B $number" "$page" || fail "$page has no entry $number"
   done
 done
@@ -92,6 +92,14 @@ icon=$(sed -n 's/^Icon=//p' "$root/share/applications/mapmerge.desktop")
   fail "the desktop entry's icon '$icon' is not installed"
 bash -c '. "$1" && complete -p mapmerge' _ "$root/share/bash-completion/completions/mapmerge" \
   >/dev/null || fail "the installed completion does not complete mapmerge"
+# The READMEs lie side by side, as each links to the other.
+for readme in README.md README.ja.md; do
+  cmp -s "$source/$readme" "$root/share/doc/mapmerge/$readme" || fail "$readme is not the source's"
+done
+grep -qF '[README.ja.md](README.ja.md)' "$root/share/doc/mapmerge/README.md" ||
+  fail "README.md does not link to README.ja.md"
+grep -qF '[README.md](README.md)' "$root/share/doc/mapmerge/README.ja.md" ||
+  fail "README.ja.md does not link to README.md"
 grep -q '^MIT License$' "$root/share/doc/mapmerge/LICENSE" || fail "LICENSE is not the MIT licence"
 grep -q 'the mapmerge developers' "$root/share/doc/mapmerge/LICENSE" || fail "LICENSE names no holder"
 

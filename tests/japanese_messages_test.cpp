@@ -34,18 +34,18 @@ demo/faulty/st03.stt: 4 records, time 0 to 12; as file 1 the merge starts it at 
 
 const std::string japanese_check =
     R"(フォルダー demo/faulty を検査します
-demo/faulty/all.txt:1:10: エラー: Program Exception - array bounds exceeded (161)
+demo/faulty/all.txt:1:10: エラー: プログラム例外 - 配列の範囲を超えました (161)
     レコード数 300: レコード 201 は 1 ファイルに入る 200 レコードを超えます
     計測ファイルではなく、統合ファイルのようです (統合では最大 1000 レコードを書きます)
-demo/faulty/run04.txt:28:47: エラー: list-directed I/O syntax error (59)
+demo/faulty/run04.txt:28:47: エラー: 数として読めない値です (59)
     レコード 3 のチャンネル 10
-demo/faulty/run05.txt:46:57: エラー: end-of-file during read (24)
+demo/faulty/run05.txt:46:57: エラー: 読み込みの途中でファイルが終わりました (24)
     レコード 6 の時刻の値
 demo/faulty/run06.txt: 6 レコード、時刻 0 から 20 まで。4 番目のファイルとして統合すると 120000 から始まります
 demo/faulty/run06.txt:29:8: 警告: レコード 4 の時刻の値 6 が前の値 (8) より大きくありません。以降の 1 レコードも同様です
-4 .txt ファイルのうち統合できるのは 1 個、合わせて 6 レコード (1 回の統合では最大 1000)
+4 個の .txt ファイルのうち統合できるのは 1 個、合わせて 6 レコード (1 回の統合では最大 1000)
 demo/faulty/st03.stt: 4 レコード、時刻 0 から 12 まで。1 番目のファイルとして統合すると 0 から始まります
-1 .stt ファイルのうち統合できるのは 1 個、合わせて 4 レコード (1 回の統合では最大 1000)
+1 個の .stt ファイルのうち統合できるのは 1 個、合わせて 4 レコード (1 回の統合では最大 1000)
 )";
 
 // The faulty demo files (demo/make_faulty_data.py), checked as a user checks
@@ -86,14 +86,15 @@ TEST(e2eJapaneseMessages, UsageErrorsBoxWordsAndTheHintAfterNo) {
       {"LANG=C.UTF-8",
        "mapmerge: unexpected argument '--bogus'; usage: mapmerge [-h | --help | -V | --version | "
        "--check [--kind=txt|stt] [FILE...] | --merge -o OUTPUT [--force] [--format=merged|csv] "
-       "FILE... | --plot -o PICTURE [--force] [--title=TEXT] FILE...]\n",
+       "[--record=RECORD] FILE... | --plot -o PICTURE [--force] [--title=TEXT] "
+       "[--scale=own|common] FILE...]\n",
        {"| Error", "| [ OK ]", "Press Enter: ", "| Warning", "Yes or No? [y/N]: n",
         "To close this window, press Ctrl-D or Ctrl-C."}},
       {"LANG=ja_JP.UTF-8",
        "mapmerge: 予期しない引数 '--bogus'。使い方: mapmerge [-h | --help | -V | --version | "
        "--check [--kind=txt|stt] [ファイル...] | --merge -o 出力 [--force] "
-       "[--format=merged|csv] ファイル... | --plot -o 画像 [--force] [--title=見出し] "
-       "ファイル...]\n",
+       "[--format=merged|csv] [--record=記録] ファイル... | --plot -o 画像 [--force] "
+       "[--title=見出し] [--scale=own|common] ファイル...]\n",
        {"| エラー", "| [ OK ]", "Enter キーを押してください: ", "| 警告", "はい/いいえ? [y/N]: n",
         "ウィンドウを閉じるには Ctrl-D または Ctrl-C を押してください。"}},
   };

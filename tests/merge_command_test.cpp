@@ -25,7 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* usage_end =
-    "; usage: mapmerge --merge -o OUTPUT [--force] [--format=merged|csv] FILE...\n";
+    "; usage: mapmerge --merge -o OUTPUT [--force] [--format=merged|csv] [--record=RECORD] "
+    "FILE...\n";
 
 int between(std::mt19937& random, int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(random);
@@ -153,7 +154,8 @@ TEST(e2eMergeCommand, WritesTheDialogsBytesForGeneratedSetsOfFiles) {
 }
 
 // The CSV of the largest merge, read back with Python's csv module: its
-// header, then every value equal to the merged file's.
+// header, then every value equal to the merged file's, each record's file
+// and its time before the shift.
 TEST(e2eMergeCommand, CsvReadsBackWithTheMergedFilesValues) {
   if (std::system("python3 -c '' 2>/dev/null") != 0) GTEST_SKIP() << "python3 is missing";
   ScriptedRun run;
@@ -169,15 +171,21 @@ assert b'\r' not in raw, 'a line ends in CR LF'
 raw.decode('utf-8')
 with open(sys.argv[1], newline='', encoding='utf-8') as f:
     rows = list(csv.reader(f))
-assert rows[0] == ['time'] + ['ch%d' % c for c in range(1, 65)], rows[0]
+assert rows[0] == ['file', 'file_time', 'time'] + ['ch%d' % c for c in range(1, 65)], rows[0]
 numbers = [int(v) for v in open(sys.argv[2], 'rb').read().split()]
 count, numbers = numbers[0], numbers[1:]
 assert count == len(rows) - 1 == len(numbers) // 65, count
+inputs = sys.argv[3:]
 for r, row in enumerate(rows[1:]):
-    assert [int(v) for v in row] == numbers[65 * r:65 * r + 65], 'record %d' % (r + 1)
+    assert [int(v) for v in row[2:]] == numbers[65 * r:65 * r + 65], 'record %d' % (r + 1)
+    n = r // 200  # each input holds 200 records
+    assert row[0] == inputs[n], (r, row[0])
+    assert int(row[1]) + 40000 * n == int(row[2]), 'record %d' % (r + 1)
 print('%d records, %d values equal' % (count, 65 * count))
 )");
-  FILE* python = ::popen(("python3 " + script + " " + csv + " " + merged + " 2>&1").c_str(), "r");
+  std::string command = "python3 " + script + " " + csv + " " + merged;
+  for (const std::string& input : inputs) command += " " + input;
+  FILE* python = ::popen((command + " 2>&1").c_str(), "r");
   ASSERT_NE(python, nullptr);
   std::string said;
   char line[4096];

@@ -70,7 +70,7 @@ class PlotRun : public testing::Test {
 TEST_F(PlotRun, PngHasTheStatedSize) {
   const RunResult result = plot({"-o", "merge.png", "one.txt", "two.txt"});
   EXPECT_EQ(result.exit_status, 0) << result.errors;
-  EXPECT_EQ(result.errors, "wrote merge.png: 80 records, 2 files, 1 flat channel\n");
+  EXPECT_EQ(result.errors, "wrote merge.png: 80 records, 2 files, 1 flat channel: ch3\n");
   EXPECT_EQ(result.window, "");
   const std::string png = ScriptedRun::read_file(run_.root() / "merge.png");
   ASSERT_GT(png.size(), 24u);
@@ -125,7 +125,7 @@ TEST_F(PlotRun, AnExistingPictureIsReplacedOnlyWithForce) {
 
   const RunResult replaced = plot({"-o", "merge.svg", "--force", "one.txt"});
   EXPECT_EQ(replaced.exit_status, 0) << replaced.errors;
-  EXPECT_EQ(replaced.errors, "wrote merge.svg: 50 records, 1 file, 1 flat channel\n");
+  EXPECT_EQ(replaced.errors, "wrote merge.svg: 50 records, 1 file, 1 flat channel: ch3\n");
   EXPECT_TRUE(ScriptedRun::read_file(run_.root() / "merge.svg").starts_with("<?xml"));
   EXPECT_EQ(hidden_names(), std::vector<std::string>{});
 }
@@ -178,7 +178,7 @@ TEST_F(PlotRun, ALinkIsReplacedItselfAndABlockDeviceNeverWritten) {
 TEST_F(PlotRun, NamesOnStandardErrorAreEscaped) {
   const RunResult result = plot({"-o", "m\x1b]0;x\a.png", "one.txt"});
   EXPECT_EQ(result.exit_status, 0) << result.errors;
-  EXPECT_EQ(result.errors, "wrote m\\e]0;x\\x07.png: 50 records, 1 file, 1 flat channel\n");
+  EXPECT_EQ(result.errors, "wrote m\\e]0;x\\x07.png: 50 records, 1 file, 1 flat channel: ch3\n");
 }
 
 TEST_F(PlotRun, WrongCommandLinesExitTwoAndWriteNothing) {
@@ -193,7 +193,8 @@ TEST_F(PlotRun, WrongCommandLinesExitTwoAndWriteNothing) {
     EXPECT_EQ(result.exit_status, 2) << arguments.back();
     EXPECT_TRUE(result.errors.starts_with("mapmerge: ")) << result.errors;
     EXPECT_TRUE(result.errors.ends_with(
-        "; usage: mapmerge --plot -o PICTURE [--force] [--title=TEXT] FILE...\n"))
+        "; usage: mapmerge --plot -o PICTURE [--force] [--title=TEXT] [--scale=own|common] "
+        "FILE...\n"))
         << result.errors;
   }
   EXPECT_FALSE(fs::exists(run_.root() / "merge.png"));
@@ -202,13 +203,16 @@ TEST_F(PlotRun, WrongCommandLinesExitTwoAndWriteNothing) {
 
 TEST_F(PlotRun, HelpShowsThePlotInBothLanguages) {
   const RunResult english = run_.run({.arguments = {"--help"}});
-  EXPECT_NE(english.window.find("mapmerge --plot -o PICTURE [--force] [--title=TEXT] FILE...\n"),
-            std::string::npos);
+  EXPECT_NE(
+      english.window.find(
+          "mapmerge --plot -o PICTURE [--force] [--title=TEXT] [--scale=own|common] FILE...\n"),
+      std::string::npos);
   EXPECT_NE(english.window.find("\n  --plot "), std::string::npos);
   const RunResult japanese =
       run_.run({.arguments = {"--help"}, .environment = {"LANG=ja_JP.UTF-8"}});
   EXPECT_NE(
-      japanese.window.find("mapmerge --plot -o 画像 [--force] [--title=見出し] ファイル...\n"),
+      japanese.window.find(
+          "mapmerge --plot -o 画像 [--force] [--title=見出し] [--scale=own|common] ファイル...\n"),
       std::string::npos);
   EXPECT_NE(japanese.window.find("\n  --plot "), std::string::npos);
 }

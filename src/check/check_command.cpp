@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "check/record_report.h"
 #include "commands/counts.h"
 #include "commands/options.h"
 #include "commands/shown_name.h"
@@ -23,7 +24,7 @@ using records::FileResult;
 using records::Kind;
 using records::ListedFile;
 
-constexpr commands::AcceptedOptions accepted_options{.kind = true};
+constexpr commands::AcceptedOptions accepted_options{.kind = true, .record = true};
 
 // "3 files", "1 .txt file": the files of a list, for its last line.
 std::string counted_list_files(Kind kind, std::int64_t count) {
@@ -150,6 +151,24 @@ CommandResult usage_error(const std::string& error) {
   return {2, commands::usage_error_line(error, commands::check_synopsis)};
 }
 
+// `--check --record=RECORD`: the files of a merge's record compared with
+// the disk.
+CommandResult check_record_command(const commands::GivenOptions& options, ReportSink& report) {
+  if (!options.operands.empty() || options.kind) {
+    return {2, commands::usage_error_line(
+                   platform::tr("--record checks the files of a merge's record, and takes no "
+                                "FILE or --kind"),
+                   commands::check_record_synopsis)};
+  }
+  CommandResult result;
+  bool reported = true;
+  result.exit_status = check_merge_record(
+      *options.record, [&](std::string_view lines) { reported = report.put(lines) && reported; },
+      [&](std::string_view line) { result.errors += line; });
+  if (!reported) result.exit_status = 1;
+  return result;
+}
+
 }  // namespace
 
 CommandResult run_check_command(std::span<const std::string_view> arguments,
@@ -160,6 +179,7 @@ CommandResult run_check_command(std::span<const std::string_view> arguments,
   const std::optional<commands::GivenOptions> options =
       commands::read_options(arguments, accepted_options, error);
   if (!options) return usage_error(error);
+  if (options->record) return check_record_command(*options, report);
   const Kind kind = !options->kind ? Kind::both : *options->kind == "txt" ? Kind::txt : Kind::stt;
   ListsCheck lists(files, environment, report);
   if (options->operands.empty()) return lists.check_data_folder(data_folder, kind);

@@ -19,6 +19,8 @@ constexpr ChoiceOption kind_option{
     "--kind=", {"txt", "stt"}, platform::tr_noop("--kind takes txt or stt, not '%s'")};
 constexpr ChoiceOption format_option{
     "--format=", {"merged", "csv"}, platform::tr_noop("--format takes merged or csv, not '%s'")};
+constexpr ChoiceOption scale_option{
+    "--scale=", {"own", "common"}, platform::tr_noop("--scale takes own or common, not '%s'")};
 
 std::string given_twice(std::string_view name) {
   return platform::tr("%s is given twice", {name});
@@ -93,6 +95,14 @@ std::optional<GivenOptions> read_options(std::span<const std::string_view> argum
       taken = take_choice(format_option, argument, given.format, error);
     } else if (accepted.kind && argument.starts_with(kind_option.prefix)) {
       taken = take_choice(kind_option, argument, given.kind, error);
+    } else if (accepted.scale && argument.starts_with(scale_option.prefix)) {
+      taken = take_choice(scale_option, argument, given.scale, error);
+    } else if (accepted.record && argument.starts_with("--record=")) {
+      if (argument.size() == 9) {
+        error = platform::tr("--record takes the record's name");
+        return std::nullopt;
+      }
+      taken = take_once(given.record, argument.substr(9), "--record", error);
     } else {
       error = platform::tr("unknown option '%s'", {escaped_name(argument)});
       return std::nullopt;

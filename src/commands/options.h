@@ -23,6 +23,8 @@ struct AcceptedOptions {
   bool format = false;  // --format=merged|csv
   bool title = false;   // --title=TEXT
   bool kind = false;    // --kind=txt|stt
+  bool record = false;  // --record=RECORD
+  bool scale = false;   // --scale=own|common
 };
 
 struct GivenOptions {
@@ -31,6 +33,8 @@ struct GivenOptions {
   std::optional<std::string> format;  // "merged" or "csv"
   std::optional<std::string> title;
   std::optional<std::string> kind;    // "txt" or "stt"
+  std::optional<std::string> record;  // a host path, not empty
+  std::optional<std::string> scale;   // "own" or "common"
   std::vector<std::string> operands;  // the FILE arguments, in order
 };
 

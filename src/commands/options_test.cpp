@@ -14,6 +14,8 @@ constexpr AcceptedOptions every_option{
     .format = true,
     .title = true,
     .kind = true,
+    .record = true,
+    .scale = true,
 };
 
 std::optional<GivenOptions> read(const std::vector<std::string_view>& arguments, std::string& error,
@@ -24,8 +26,8 @@ std::optional<GivenOptions> read(const std::vector<std::string_view>& arguments,
 TEST(ReadOptions, OptionsAndOperandsInAnyOrder) {
   std::string error;
   const std::optional<GivenOptions> given =
-      read({"a.txt", "--kind=stt", "-o", "out", "--force", "-", "--format=csv", "--title=T 1", "--",
-            "-o", "--force", "--"},
+      read({"a.txt", "--kind=stt", "-o", "out", "--force", "-", "--format=csv", "--title=T 1",
+            "--record=r=1.json", "--scale=common", "--", "-o", "--force", "--"},
            error);
   ASSERT_TRUE(given) << error;
   EXPECT_EQ(given->output, "out");
@@ -33,11 +35,14 @@ TEST(ReadOptions, OptionsAndOperandsInAnyOrder) {
   EXPECT_EQ(given->format, "csv");
   EXPECT_EQ(given->title, "T 1");
   EXPECT_EQ(given->kind, "stt");
+  EXPECT_EQ(given->record, "r=1.json");
+  EXPECT_EQ(given->scale, "common");
   EXPECT_EQ(given->operands, (std::vector<std::string>{"a.txt", "-", "-o", "--force", "--"}));
 
   const std::optional<GivenOptions> none = read({}, error);
   ASSERT_TRUE(none);
-  EXPECT_FALSE(none->output || none->force || none->format || none->title || none->kind);
+  EXPECT_FALSE(none->output || none->force || none->format || none->title || none->kind ||
+               none->record || none->scale);
 }
 
 // The same rules for every option and every command.
@@ -56,6 +61,10 @@ TEST(ReadOptions, WrongCommandLinesSayWhy) {
       // Standard input is read once.
       {{"-", "a.txt", "-"}, "- is given twice"},
       {{"-", "--", "-"}, "- is given twice"},
+      {{"--record=a", "--record=b"}, "--record is given twice"},
+      {{"--scale=own", "--scale=own"}, "--scale is given twice"},
+      {{"--record="}, "--record takes the record's name"},
+      {{"--scale=same"}, "--scale takes own or common, not 'same'"},
       {{"-o"}, "-o takes a name"},
       {{"-o", ""}, "-o takes a name"},
       {{"--format=xlsx"}, "--format takes merged or csv, not 'xlsx'"},
@@ -75,7 +84,8 @@ TEST(ReadOptions, WrongCommandLinesSayWhy) {
 // What a command does not take is an unknown option, whatever another
 // command makes of it.
 TEST(ReadOptions, OnlyTheOptionsACommandTakes) {
-  for (std::string_view option : {"-o", "--force", "--format=csv", "--title=t", "--kind=txt"}) {
+  for (std::string_view option :
+       {"-o", "--force", "--format=csv", "--title=t", "--kind=txt", "--record=r", "--scale=own"}) {
     std::string error;
     EXPECT_FALSE(read({option, "x"}, error, AcceptedOptions{})) << option;
     EXPECT_EQ(error, "unknown option '" + std::string(option) + "'");

@@ -38,6 +38,10 @@ std::int32_t merged_count;
 std::int32_t file_index;
 std::int32_t record_index;
 std::int32_t answer;
+// Only the words of a failure's box read it.
+DialogStep step;
+std::int32_t merged_before;
+textio::InputPlace count_place;
 
 std::string_view view(const FullName& name) {
   return {name.data(), name.size()};
@@ -87,18 +91,27 @@ void merge_one_file() {
   // Reported as read before it is even opened: the operator sees the name
   // of a file that fails to open or to read.
   show(view(source_name), texts::reported_read);
+  step = DialogStep::reading_count;
+  record_index = 0;
   datafiles::open_measurement_file(view(source_name), textio::NameForm::field);
   datafiles::read_record_count(record_count);
+  count_place = textio::last_value_place();
   show_count(record_count);
   for (record_index = 1; record_index <= record_count; ++record_index) {
+    step = DialogStep::reading_time;
     datafiles::read_time_value(file_time(record_index));
+    step = DialogStep::reading_values;
     datafiles::read_channel_values(file_channels(record_index));
   }
   textio::disconnect_unit(datafiles::measurement_unit);
+  step = DialogStep::appending;
+  merged_before = merged_count;
   append_file_records(file_index, record_count, merged_count);
+  step = DialogStep::asking;
 }
 
 void write_merged_file() {
+  step = DialogStep::writing_merged;
   show(view(merged_name), texts::reported_created);
   textio::connect_unit(datafiles::merged_unit, view(merged_name),
                        textio::Status::code(textio::Status::unknown_code));
@@ -112,6 +125,15 @@ void write_merged_file() {
 }
 
 }  // namespace
+
+DialogProgress dialog_progress() {
+  // A name not yet made is still its zero bytes.
+  const auto made = [](const FullName& name) {
+    return name[0] == '\0' ? std::string_view() : view(name);
+  };
+  return {step,         file_index,    record_index,      record_count,     count_place,
+          merged_count, merged_before, made(merged_name), made(source_name)};
+}
 
 void run_merge_dialog() {
   show(texts::banner_rule);

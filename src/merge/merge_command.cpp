@@ -1,11 +1,15 @@
 #include "merge/merge_command.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "commands/counts.h"
+#include "commands/merge_record.h"
 #include "commands/options.h"
 #include "commands/shown_name.h"
 #include "commands/synopses.h"
+#include "merge/record_of_merge.h"
+#include "platform/ascii.h"
 #include "platform/messages.h"
 #include "platform/output_file.h"
 #include "records/file_check.h"
@@ -21,7 +25,12 @@ constexpr commands::AcceptedOptions accepted_options{
     .output_name_missing = platform::tr_noop("-o takes the output's name"),
     .force = true,
     .format = true,
+    .record = true,
 };
+
+#ifndef MAPMERGE_VERSION
+#define MAPMERGE_VERSION "0"
+#endif
 
 void to_standard_error(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
@@ -39,6 +48,38 @@ int not_written(const std::string& line) {
   return 1;
 }
 
+// The format an output named so is written in without --format: CSV for
+// *.csv, as --plot chooses by the extension, else the merged layout.
+Format format_by_name(std::string_view output) {
+  const std::size_t dot = output.find_last_of("./");
+  const bool csv = dot != std::string_view::npos && output[dot] == '.' &&
+                   platform::equal_ignoring_ascii_case(output.substr(dot), ".csv");
+  return csv ? Format::csv : Format::merged;
+}
+
+// The record of a merge whose output was written; false, with the reason
+// in `why`, when it could not be written.
+bool write_record(const Options& options, const Merged& merged, std::string& why) {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const RunFacts facts{
+      options.files,       merged.results,
+      options.output,      options.format,
+      merged.record_count, merged.bytes,
+      MAPMERGE_VERSION,    std::chrono::duration_cast<std::chrono::seconds>(now).count()};
+  const std::string json = commands::record_json(record_of_merge(facts));
+  const platform::OutputResult written =
+      options.record == standard_stream
+          ? platform::write_standard_output(json)
+          : platform::write_whole_output(
+                options.record, json,
+                options.force ? platform::Replacing::allowed : platform::Replacing::refused,
+                platform::tr("wrote %s; did not write the record %s: interrupted\n",
+                             {shown_output(options), commands::escaped_name(options.record)}));
+  if (!written.error) return true;
+  why = platform::step_text(written.step) + ": " + written.error.text();
+  return false;
+}
+
 }  // namespace
 
 std::optional<Options> parse_options(std::span<const std::string_view> arguments,
@@ -54,8 +95,14 @@ std::optional<Options> parse_options(std::span<const std::string_view> arguments
     error = platform::tr("no FILE to merge");
     return std::nullopt;
   }
-  return Options{*given->output, given->force,
-                 given->format == "csv" ? Format::csv : Format::merged, given->operands};
+  if (given->record && *given->record == standard_stream && *given->output == standard_stream) {
+    error = platform::tr("the output and the record cannot both go to standard output");
+    return std::nullopt;
+  }
+  const Format format = !given->format            ? format_by_name(*given->output)
+                        : *given->format == "csv" ? Format::csv
+                                                  : Format::merged;
+  return Options{*given->output, given->force, format, given->operands, given->record.value_or("")};
 }
 
 Merged merge_files(const Options& options, platform::FileSystem& files,
@@ -71,13 +118,19 @@ Merged merge_files(const Options& options, platform::FileSystem& files,
     records::report_file(listed.shown_name, ++position, checked, lines);
     report(lines);
     if (checked.message) ++merged.files_not_merging;
+    merged.results.push_back(checked);
   }
   if (merged.files_not_merging > 0) return merged;
   // Every file merged, so the merged records are all of theirs, no more
   // than the 1000 a merge holds.
   const records::MergedRecords merged_records = list.merged_records();
   merged.record_count = merged_records.count();
-  merged.bytes = output_text(options.format, merged_records);
+  std::vector<CsvSource> sources;
+  for (std::size_t f = 0; f < options.files.size(); ++f) {
+    sources.push_back(
+        {options.files[f], merged.results[f].record_count, shift_at(static_cast<int>(f) + 1)});
+  }
+  merged.bytes = output_text(options.format, merged_records, sources);
   return merged;
 }
 
@@ -106,6 +159,12 @@ int merge_main(int argc, char** argv, platform::HostFileSystem& files,
         platform::tr("did not write %s: %s\n",
                      {shown, platform::step_text(platform::OutputStep::refusing_block_device)}));
   }
+  const bool record_to_disk = !options->record.empty() && options->record != standard_stream;
+  if (record_to_disk && !options->force && platform::disk_file_exists(options->record)) {
+    return not_written(
+        platform::tr("did not write %s: the record %s exists (--force replaces it)\n",
+                     {shown, commands::escaped_name(options->record)}));
+  }
   const Merged merged = merge_files(*options, files, environment, to_standard_error);
   if (merged.files_not_merging > 0) {
     // TRANSLATORS: "did not write all.txt: 1 of 3 files would not merge";
@@ -129,6 +188,15 @@ int merge_main(int argc, char** argv, platform::HostFileSystem& files,
     return not_written(platform::tr("did not write %s: %s\n", {shown, why}));
   }
   const std::string record_count = commands::counted_records(merged.record_count);
+  std::string why;
+  if (!options->record.empty() && !write_record(*options, merged, why)) {
+    // TRANSLATORS: "wrote all.txt: 300 records from 3 files; did not write
+    // the record all.json: writing: No space left on device".
+    to_standard_error(platform::tr("wrote %s: %s from %s; did not write the record %s: %s\n",
+                                   {shown, record_count, commands::counted_files(file_count),
+                                    commands::escaped_name(options->record), why}));
+    return 1;
+  }
   // TRANSLATORS: "wrote all.txt: 300 records from 3 files".
   to_standard_error(platform::tr("wrote %s: %s from %s\n",
                                  {shown, record_count, commands::counted_files(file_count)}));

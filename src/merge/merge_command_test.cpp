@@ -38,6 +38,40 @@ TEST(MergeOptions, ReadFromTheArguments) {
   EXPECT_EQ(plain->format, Format::merged);
 }
 
+// Without --format, an output named *.csv is CSV, as --plot chooses its
+// format by the extension; a --format given wins.
+TEST(MergeOptions, FormatByTheOutputsNameUnlessGiven) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    Format format;
+  } cases[] = {
+      {{"-o", "a.csv", "x"}, Format::csv},
+      {{"-o", "dir/b.CSV", "x"}, Format::csv},
+      {{"-o", "c.txt", "x"}, Format::merged},
+      {{"-o", "csv", "x"}, Format::merged},
+      {{"-o", "d.csv/e", "x"}, Format::merged},
+      {{"-o", "-", "x"}, Format::merged},
+      {{"--format=merged", "-o", "f.csv", "x"}, Format::merged},
+      {{"--format=csv", "-o", "g.txt", "x"}, Format::csv},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const std::optional<Options> options = parse_options(c.arguments, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->format, c.format) << c.arguments[1] << " " << c.arguments[2];
+  }
+}
+
+TEST(MergeOptions, TheRecordAndWhereItMayGo) {
+  std::string error;
+  const std::optional<Options> options =
+      parse_options(std::vector<std::string_view>{"--record=r.json", "-o", "-", "x"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->record, "r.json");
+  EXPECT_FALSE(parse_options(std::vector<std::string_view>{"--record=-", "-o", "-", "x"}, error));
+  EXPECT_EQ(error, "the output and the record cannot both go to standard output");
+}
+
 TEST(MergeOptions, WrongCommandLinesSayWhy) {
   struct Case {
     std::vector<std::string_view> arguments;
@@ -84,8 +118,10 @@ TEST_F(MergeFilesTest, FilesInTheOrderGivenOnOneTimeAxis) {
   EXPECT_EQ(merged.record_count, 5);
   std::string sevens;
   for (int c = 0; c < 64; ++c) sevens += ",7";
-  EXPECT_TRUE(merged.bytes.ends_with("\n0" + sevens + "\n10" + sevens + "\n40000" + sevens +
-                                     "\n80000" + sevens + "\n80010" + sevens + "\n"));
+  // Each record with its file and its time before the shift.
+  EXPECT_TRUE(merged.bytes.ends_with("\n/a.txt,0,0" + sevens + "\n/a.txt,10,10" + sevens +
+                                     "\n/b.txt,0,40000" + sevens + "\n/a.txt,0,80000" + sevens +
+                                     "\n/a.txt,10,80010" + sevens + "\n"));
   EXPECT_EQ(report_,
             "/a.txt: 2 records, time 0 to 10; as file 1 the merge starts it at 0\n"
             "/b.txt: 1 record, time 0 to 0; as file 2 the merge starts it at 40000\n"

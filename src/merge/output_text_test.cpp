@@ -46,17 +46,32 @@ TEST(MergedFileText, CountTimeAndSixFieldsToALine) {
   EXPECT_EQ(merged_file_text(records::MergedRecords(0)), "           0\r\n");
 }
 
-TEST(CsvText, HeaderThenOneLineARecord) {
+TEST(CsvText, HeaderThenOneLineARecordWithItsFileAndItsTimeBeforeTheShift) {
   textio::TestRuntime rt;
-  fill_merged_store(2);
-  const std::string text = csv_text(records::MergedRecords(2));
-  std::string header = "time";
+  fill_merged_store(3);
+  const CsvSource sources[] = {{"a,b.txt", 1, 0}, {"empty.txt", 0, 40000}, {"c.txt", 2, -5}};
+  const std::string text = csv_text(records::MergedRecords(3), sources);
+  std::string header = "file,file_time,time";
   for (int c = 1; c <= 64; ++c) header += ",ch" + std::to_string(c);
-  std::string second = "-2";
-  for (int c = 1; c <= 64; ++c) second += "," + std::to_string(2000 + c);
-  EXPECT_TRUE(text.starts_with(header + "\n-1,-2147483648,2147483647,1003,")) << text;
-  EXPECT_TRUE(text.ends_with(",1064\n" + second + "\n"));
-  EXPECT_EQ(csv_text(records::MergedRecords(0)), header + "\n");
+  std::string third = "c.txt,2,-3";
+  for (int c = 1; c <= 64; ++c) third += "," + std::to_string(3000 + c);
+  EXPECT_TRUE(text.starts_with(header + "\n\"a,b.txt\",-1,-1,-2147483648,2147483647,1003,"))
+      << text;
+  EXPECT_NE(text.find(",1064\nc.txt,3,-2,2001,"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with(",2064\n" + third + "\n"));
+  EXPECT_EQ(csv_text(records::MergedRecords(0), {}), header + "\n");
+}
+
+// A shift that carried a time past 2147483647 wrapped round; undone, the
+// file's own time comes back.
+TEST(CsvText, FileTimeUndoesAShiftThatWrapped) {
+  textio::TestRuntime rt;
+  fill_merged_store(1);
+  records::merged_time(1) = -2147483647 - 1 + 99;  // 2147483647 + 100, wrapped
+  const CsvSource sources[] = {{"late.txt", 1, 200}};
+  EXPECT_TRUE(
+      csv_text(records::MergedRecords(1), sources).find("\nlate.txt,2147483547,-2147483549,") !=
+      std::string::npos);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/helper_program.h"
+#include "platform/message_pattern.h"
 
 namespace platform {
 namespace {
@@ -72,38 +74,11 @@ void start_messages(const Environment& env, std::string_view installed_folder) {
 }
 
 std::string fill_message(std::string_view pattern, std::initializer_list<MessageValue> values) {
-  std::string out;
-  std::size_t next = 0;  // the value a plain "%s" takes
-  while (!pattern.empty()) {
-    const std::size_t percent = pattern.find('%');
-    out += pattern.substr(0, percent);
-    if (percent == std::string_view::npos) break;
-    pattern.remove_prefix(percent + 1);
-    if (pattern.starts_with('%')) {
-      out += '%';
-      pattern.remove_prefix(1);
-      continue;
-    }
-    // "%s", or "%N$s" with N from 1 to 9: a message has few values.
-    std::size_t index = 0;
-    std::size_t length = 0;  // of the directive, after the '%'
-    if (pattern.starts_with('s')) {
-      index = next++;
-      length = 1;
-    } else if (pattern.size() >= 3 && pattern[0] >= '1' && pattern[0] <= '9' && pattern[1] == '$' &&
-               pattern[2] == 's') {
-      index = static_cast<std::size_t>(pattern[0] - '1');
-      length = 3;
-    }
-    if (length == 0 || index >= values.size()) {
-      // Not a directive that has a value: shown as it stands.
-      out += '%';
-      continue;
-    }
-    out += values.begin()[index].text();
-    pattern.remove_prefix(length);
-  }
-  return out;
+  std::vector<std::string_view> texts;
+  for (const MessageValue& value : values) texts.push_back(value.text());
+  StringSink out;
+  fill_pattern(pattern, texts, out);
+  return std::move(out.text);
 }
 
 std::string tr(const char* text, std::initializer_list<MessageValue> values) {

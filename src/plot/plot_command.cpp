@@ -18,6 +18,7 @@ constexpr commands::AcceptedOptions accepted_options{
     .output_name_missing = platform::tr_noop("-o needs the picture's name"),
     .force = true,
     .title = true,
+    .scale = true,
 };
 
 void report(const std::string& text) {
@@ -40,7 +41,8 @@ std::optional<PlotOptions> parse_plot_options(std::span<const std::string_view> 
     error = platform::tr("no FILE to draw");
   }
   if (!error.empty()) return std::nullopt;
-  return PlotOptions{*given->output, given->force, given->title.value_or(""), given->operands};
+  return PlotOptions{*given->output, given->force, given->title.value_or(""), given->operands,
+                     given->scale == "common" ? Scale::common : Scale::own};
 }
 
 int plot_main(int argc, char** argv, platform::HostFileSystem& files,
@@ -79,6 +81,7 @@ int plot_main(int argc, char** argv, platform::HostFileSystem& files,
   }
   PlotData& data = *input.data;
   data.title = commands::escaped_name(options->title);
+  data.scale = options->scale;
 
   const Picture picture = render(data, *format_of(options->picture));
   if (!picture.error.empty()) {
@@ -96,12 +99,18 @@ int plot_main(int argc, char** argv, platform::HostFileSystem& files,
     return 1;
   }
   const auto records = static_cast<std::int64_t>(data.times.size());
-  const int flat_channels = summarize(data).flat_channels;
+  const PlotSummary summary = summarize(data);
+  const int flat_channels = summary.flat_channels;
+  // As the picture counts and names them: "2 flat channels: ch12, ch46
+  // (run02)".
+  const std::string flat =
+      flat_channels == 0
+          ? platform::tr_n("%s flat channel", "%s flat channels", flat_channels, {flat_channels})
+          : platform::tr_n("%s flat channel: %s", "%s flat channels: %s", flat_channels,
+                           {flat_channels, flat_channel_names(data, summary)});
   // TRANSLATORS: "wrote demo.png: 300 records, 3 files, 0 flat channels".
-  report(platform::tr(
-      "wrote %s: %s, %s, %s\n",
-      {shown, commands::counted_records(records), commands::counted_files(file_count),
-       platform::tr_n("%s flat channel", "%s flat channels", flat_channels, {flat_channels})}));
+  report(platform::tr("wrote %s: %s, %s, %s\n", {shown, commands::counted_records(records),
+                                                 commands::counted_files(file_count), flat}));
   return 0;
 }
 

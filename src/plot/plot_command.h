@@ -1,4 +1,5 @@
-// `mapmerge --plot -o PICTURE [--force] [--title=TEXT] FILE...`: draws the
+// `mapmerge --plot -o PICTURE [--force] [--title=TEXT] [--scale=own|common]
+// FILE...`: draws the
 // merge of the files as a picture of its 64 channels, in the format
 // PICTURE's extension names (.png, .svg, .pdf). The files are read and laid
 // on the time axis as the merge lays them; one that would not merge gets
@@ -14,6 +15,7 @@
 
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
+#include "plot/plot_data.h"
 
 namespace plot {
 
@@ -22,6 +24,7 @@ struct PlotOptions {
   bool force = false;   // an existing PICTURE may be replaced
   std::string title;    // empty: the picture names the files
   std::vector<std::string> paths;
+  Scale scale = Scale::own;  // --scale
 };
 
 // The options after "--plot"; nullopt, with the reason in `error`, for a

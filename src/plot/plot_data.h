@@ -22,8 +22,14 @@ struct PlotFile {
   std::int32_t record_count = 0;
 };
 
+// How the panels are scaled vertically: each to its own channel's range
+// (small movements show), or all to the range of every channel (a noise
+// channel then looks like noise beside the signals).
+enum class Scale { own, common };
+
 struct PlotData {
   std::string title;  // UTF-8, escaped; empty: the picture names the files
+  Scale scale = Scale::own;
   // One entry per merged record, in the merge's order.
   std::vector<std::int32_t> times;
   std::vector<ChannelValues> channels;
@@ -45,16 +51,31 @@ struct TimeRange {
   std::int64_t high = 0;
 };
 
-// Ranges of all channels, the time range, and how many channels are flat.
+// Ranges of all channels, the time range, and which channels are flat.
 struct PlotSummary {
   std::array<ValueRange, channel_count> values{};
+  ValueRange all_values;  // over every channel: the common scale
   TimeRange time;
-  int flat_channels = 0;
   // A channel is flat when it holds one value in every record, of two or
   // more: a lead that came off. (One record tells nothing either way.)
   std::array<bool, channel_count> flat{};
+  // For a channel not flat throughout, the files (their indices in
+  // PlotData::files) of two or more records through which it holds one
+  // value: a lead that came off during one recording.
+  std::array<std::vector<std::size_t>, channel_count> flat_in_files{};
+  // The channels flat throughout or through one file at least: as many as
+  // the picture shades.
+  int flat_channels = 0;
 };
 
 PlotSummary summarize(const PlotData& data);
+
+// The flat channels by number, each flat only in some files with those
+// files' short names: "ch12, ch46 (run02)". Empty when none is flat.
+std::string flat_channel_names(const PlotData& data, const PlotSummary& summary);
+
+// A file's name as the list of flat channels gives it: without its folders
+// and its extension ("run02" for "data/map/run02.txt").
+std::string short_file_name(const std::string& name);
 
 }  // namespace plot

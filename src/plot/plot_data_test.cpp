@@ -42,6 +42,39 @@ TEST(PlotSummary, FlatNeedsTwoRecords) {
   EXPECT_EQ(summarize(data).flat_channels, 64);
 }
 
+// A channel flat through one file only is counted as the picture shades
+// it, and named with that file; the common scale spans every channel.
+TEST(PlotSummary, AChannelFlatThroughOneFileIsCountedAndNamed) {
+  PlotData data;
+  data.files = {{"in/run01.txt", 0, 3}, {"run02.txt", 40000, 2}, {"one.txt", 80000, 1}};
+  data.times = {0, 4, 8, 40000, 40004, 80000};
+  for (std::int32_t r = 0; r < 6; ++r) {
+    ChannelValues values;
+    for (int c = 0; c < channel_count; ++c) values[c] = r * 10 + c;  // every channel varies
+    values[11] = 7;                                                  // channel 12 flat throughout
+    if (r >= 3) values[45] = -1;  // channel 46 flat in run02 (one.txt: one record says nothing)
+    values[0] = r < 3 ? 1 : r < 5 ? 2 : 3;  // channel 1 flat in run01 and in run02
+    data.channels.push_back(values);
+  }
+  const PlotSummary summary = summarize(data);
+  EXPECT_TRUE(summary.flat[11]);
+  EXPECT_FALSE(summary.flat[45]);
+  EXPECT_EQ(summary.flat_in_files[45], std::vector<std::size_t>{1});
+  EXPECT_EQ(summary.flat_in_files[0], (std::vector<std::size_t>{0, 1}));
+  EXPECT_TRUE(summary.flat_in_files[11].empty());
+  EXPECT_EQ(summary.flat_channels, 3);
+  EXPECT_EQ(flat_channel_names(data, summary), "ch1 (run01, run02), ch12, ch46 (run02)");
+  EXPECT_EQ(summary.all_values.low, -1);
+  EXPECT_EQ(summary.all_values.high, 50 + 63);
+}
+
+TEST(PlotSummary, ShortFileNameLeavesOutFoldersAndExtension) {
+  EXPECT_EQ(short_file_name("demo/d/data/map/run02.txt"), "run02");
+  EXPECT_EQ(short_file_name("測定.stt"), "測定");
+  EXPECT_EQ(short_file_name(".hidden"), ".hidden");
+  EXPECT_EQ(short_file_name("-"), "-");
+}
+
 TEST(PlotSummary, TimeRangeTakesRecordsAndFileStartsInAnyOrder) {
   PlotData data;
   data.files = {{"a.txt", 100, 2}, {"b.txt", 40000, 0}, {"c.txt", -5, 1}};

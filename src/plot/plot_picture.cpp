@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/messages.h"
 #include "plot/line_thinning.h"
 #include "plot/picture_text.h"
 #include "plot/plot_layout.h"
@@ -52,10 +53,6 @@ double pixel_centre(double coordinate) {
   return std::floor(coordinate) + 0.5;
 }
 
-std::string counted(std::int64_t count, const char* noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 // What every part of the drawing needs.
 struct Drawing {
   const PlotData& data;
@@ -78,13 +75,31 @@ void draw_header(cairo_t* cr, const Drawing& d) {
   set_font(cr, title_size, true);
   show_text(cr, fitted(cr, title, grid_box.width - 8), grid_box.left + 4, title_baseline);
 
-  std::string figures =
-      counted(static_cast<std::int64_t>(d.data.times.size()), "record") + " from " +
-      counted(static_cast<std::int64_t>(d.data.files.size()), "file") + ", time " +
-      std::to_string(d.summary.time.low) + " to " + std::to_string(d.summary.time.high) + ", " +
-      counted(d.summary.flat_channels, "flat channel") +
-      "; the panels share the time axis, the time between files left out, and each has its "
-      "own vertical scale";
+  const auto records = static_cast<std::int64_t>(d.data.times.size());
+  const auto files = static_cast<std::int64_t>(d.data.files.size());
+  const int flat = d.summary.flat_channels;
+  const std::string flat_text =
+      flat == 0 ? platform::tr("no flat channel")
+                // TRANSLATORS: "2 flat channels: ch12, ch46 (run02)", a
+                // channel flat only in some files with their names.
+                : platform::tr_n("%s flat channel: %s", "%s flat channels: %s", flat,
+                                 {flat, flat_channel_names(d.data, d.summary)});
+  const std::string scale_text =
+      d.data.scale == Scale::common
+          ? platform::tr(
+                "the panels share the time axis, the time between files left out, and "
+                "one vertical scale, %s to %s",
+                {d.summary.all_values.low, d.summary.all_values.high})
+          : platform::tr(
+                "the panels share the time axis, the time between files left out, and "
+                "each has its own vertical scale");
+  // TRANSLATORS: the line under the picture's heading: "300 records from 3
+  // files, time 0 to 80476, no flat channel; the panels share ...".
+  const std::string figures =
+      platform::tr("%s from %s, time %s to %s, %s; %s",
+                   {platform::tr_n("%s record", "%s records", records, {records}),
+                    platform::tr_n("%s file", "%s files", files, {files}), d.summary.time.low,
+                    d.summary.time.high, flat_text, scale_text});
   set_colour(cr, quiet_text_colour);
   set_font(cr, figures_size);
   show_text(cr, fitted(cr, figures, grid_box.width - 8), grid_box.left + 4, figures_baseline);
@@ -120,7 +135,8 @@ void draw_seam_labels(cairo_t* cr, const Drawing& d) {
     for (std::size_t f = 0; f < d.data.files.size(); ++f) {
       const double seam = pixel_centre(share_x(top, d.axis.file_share[f]));
       const std::string time = std::to_string(d.data.files[f].start_time);
-      names.push_back({seam, d.data.files[f].name, std::to_string(f + 1)});
+      names.push_back({seam, d.data.files[f].name, std::to_string(f + 1),
+                       short_file_name(d.data.files[f].name)});
       times.push_back({seam, time, time});
     }
     set_colour(cr, text_colour);
@@ -130,9 +146,14 @@ void draw_seam_labels(cairo_t* cr, const Drawing& d) {
   }
 }
 
+// The range a panel's height spans: its channel's own, or every channel's.
+ValueRange vertical_scale(const Drawing& d, int channel) {
+  return d.data.scale == Scale::common ? d.summary.all_values : d.summary.values[channel - 1];
+}
+
 void draw_trace(cairo_t* cr, const Drawing& d, int channel) {
   const Box area = trace_area(channel);
-  const ValueRange range = d.summary.values[channel - 1];
+  const ValueRange range = vertical_scale(d, channel);
   set_colour(cr, trace_colour);
   cairo_set_line_width(cr, 1);
   // Bevelled joins: a sharp turn of a mitred line would reach past the
@@ -163,26 +184,17 @@ void draw_trace(cairo_t* cr, const Drawing& d, int channel) {
   }
 }
 
-// Whether a channel holds one value in every record of a file (of two or
-// more records).
-bool flat_in_file(const Drawing& d, int channel, std::size_t file) {
-  const std::size_t first = d.axis.file_first_record[file];
-  const std::size_t count = d.axis.file_records[file];
-  if (count < 2) return false;
-  for (std::size_t r = first + 1; r < first + count; ++r) {
-    if (d.data.channels[r][channel - 1] != d.data.channels[first][channel - 1]) return false;
-  }
-  return true;
-}
-
 void shade_flat(cairo_t* cr, const Box& area, double left, double right, double mark_size) {
   set_colour(cr, flat_shade_colour);
   cairo_rectangle(cr, left, area.top, right - left, area.height);
   cairo_fill(cr);
   set_colour(cr, flat_text_colour);
   set_font(cr, mark_size, true);
-  if (text_width(cr, "flat") <= right - left - 4) {
-    show_text(cr, "flat", (left + right) / 2, area.top + mark_size + 4, Align::centre);
+  // TRANSLATORS: the mark on a panel, or a file's stretch of it, where a
+  // channel holds one value: a lead that came off.
+  const std::string mark = platform::tr("flat");
+  if (text_width(cr, mark) <= right - left - 4) {
+    show_text(cr, mark, (left + right) / 2, area.top + mark_size + 4, Align::centre);
   }
 }
 
@@ -196,8 +208,7 @@ void draw_flat_shading(cairo_t* cr, const Drawing& d, int channel) {
     return;
   }
   const std::size_t files = d.axis.file_share.size();
-  for (std::size_t f = 0; f < files; ++f) {
-    if (!flat_in_file(d, channel, f)) continue;
+  for (const std::size_t f : d.summary.flat_in_files[channel - 1]) {
     const double end = f + 1 < files ? d.axis.file_share[f + 1] : 1.0;
     shade_flat(cr, area, share_x(area, d.axis.file_share[f]), share_x(area, end), label_size);
   }
@@ -238,9 +249,11 @@ void draw_panel(cairo_t* cr, const Drawing& d, int channel) {
   if (d.data.times.empty()) return;
   set_colour(cr, quiet_text_colour);
   set_font(cr, label_size);
-  show_text(cr, "max " + std::to_string(range.high), panel.right() - 1, upper_baseline,
+  // TRANSLATORS: a channel's highest and lowest value, at its panel's
+  // corners: "max 1520", "min -230".
+  show_text(cr, platform::tr("max %s", {range.high}), panel.right() - 1, upper_baseline,
             Align::right);
-  show_text(cr, "min " + std::to_string(range.low), panel.right() - 1, lower_baseline,
+  show_text(cr, platform::tr("min %s", {range.low}), panel.right() - 1, lower_baseline,
             Align::right);
 }
 

@@ -168,6 +168,25 @@ TEST(PlotPicture, AConstantChannelIsShadedAndMarkedFlat) {
   }
 }
 
+// On the common scale every panel spans the range of all channels: the
+// ramp of channel 1 (-300 to 393) then fills only the middle of its panel,
+// where the waves of the others (-1000 to 1000) fill theirs.
+TEST(PlotPicture, OnTheCommonScaleEveryPanelSpansTheRangeOfAllChannels) {
+  PlotData data = ramp_data(100);
+  data.scale = Scale::common;
+  const PlotSummary summary = summarize(data);
+  const Image image(drawn_png(data));
+  ASSERT_TRUE(image.ok());
+  const Box area = trace_area(1);
+  const double span = summary.all_values.high - summary.all_values.low;
+  for (double share : {0.0, 0.5, 1.0}) {
+    const double x = std::clamp(area.left + share * area.width, area.left + 2, area.right() - 2);
+    const double value = -300 + 7 * 99 * (x - area.left) / area.width;
+    const double expected = area.bottom() - (value - summary.all_values.low) / span * area.height;
+    EXPECT_NEAR(trace_row(image, 1, x), expected, 3) << "at x " << x;
+  }
+}
+
 TEST(PlotPicture, AChannelFlatInOneFileHasThatFilesStretchShaded) {
   PlotData data;
   data.files = {{"moving.txt", 0, 40}, {"stuck.txt", 40000, 40}};

@@ -62,9 +62,14 @@ std::vector<PlacedText> place_seam_texts(std::vector<SeamText> texts, double lef
   for (std::size_t t = 0; t < texts.size(); ++t) {
     if (texts[t].seam < free_from) continue;
     const double x = texts[t].seam + space;
-    const double next = t + 1 < texts.size() ? texts[t + 1].seam : right + space;
-    std::string text = fitted(texts[t].text, next - space - x, width);
-    if (text != texts[t].text && characters(text) < 4) text.clear();  // less than 3 and "…"
+    const double room = (t + 1 < texts.size() ? texts[t + 1].seam - space : right) - x;
+    const bool plain_fits = !texts[t].plain_text.empty() && width(texts[t].plain_text) <= room;
+    std::string text = width(texts[t].text) > room && plain_fits
+                           ? texts[t].plain_text
+                           : fitted(texts[t].text, room, width);
+    if (text != texts[t].text && text != texts[t].plain_text && characters(text) < 4) {
+      text.clear();  // less than 3 and "…"
+    }
     if (text.empty() && width(texts[t].short_text) <= right - x) text = texts[t].short_text;
     if (text.empty()) continue;
     free_from = x + width(text) + space;

@@ -25,6 +25,10 @@ struct SeamText {
   double seam;             // x of the seam's line
   std::string text;        // a file's name, a time
   std::string short_text;  // where not even three characters of it fit
+  // The text without what it shares with the others (a file's name
+  // without the extension every file of a merge has), tried before the
+  // text is cut; empty when there is none.
+  std::string plain_text = {};
 };
 
 struct PlacedText {
@@ -35,8 +39,9 @@ struct PlacedText {
 
 // Places the texts of seams between `left` and `right`, in the order of
 // their seams: a text begins `space` right of its seam and ends `space`
-// before the next seam; one cut to less than three characters gives way to
-// the short text, which may reach to `right`.
+// before the next seam, whole, else as its plain text, else cut; one cut to
+// less than three characters gives way to the short text, which may reach
+// to `right`.
 std::vector<PlacedText> place_seam_texts(std::vector<SeamText> texts, double left, double right,
                                          double space, const TextWidth& width);
 

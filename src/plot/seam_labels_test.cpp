@@ -139,6 +139,13 @@ TEST(SeamLabels, EachTextFitsBeforeTheNextSeamOrGivesWay) {
       {"the last text may reach the right edge",
        {{140, "run03.txt", "3"}},
        {{140, 143, "run03.txt"}}},
+      // Where the name is cut, the name without its extension may fit.
+      {"a name without its extension before it is cut",
+       {{0, "run01.txt", "1", "run01"}, {44, "run02.txt", "2", "run02"}},
+       {{0, 3, "run01"}, {44, 47, "run02.txt"}}},
+      {"a plain name that does not fit either gives way as the name does",
+       {{0, "run01.txt", "1", "run01"}, {20, "run02.txt", "2", "run02"}},
+       {{0, 3, "1"}, {20, 23, "run02.txt"}}},
   };
   for (const Case& c : cases) {
     const std::vector<PlacedText> placed = place_seam_texts(c.texts, 0, 206, 3, six_per_character);

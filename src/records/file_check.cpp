@@ -9,8 +9,9 @@
 #include "datafiles/measurement_file.h"
 #include "platform/messages.h"
 #include "platform/resource_limits.h"
+#include "records/catalog_message.h"
+#include "records/read_failure_place.h"
 #include "records/record_store.h"
-#include "textio/message_catalog.h"
 #include "textio/record_input.h"
 #include "textio/runtime.h"
 #include "textio/units.h"
@@ -28,17 +29,6 @@ struct TakenFailure {
 
 [[noreturn]] void throw_failure(const textio::Failure& failure) {
   throw TakenFailure{failure.code};
-}
-
-// The message text of a failure without unit and file, and its number.
-std::string message_text(textio::MessageCode code) {
-  std::string_view text = textio::message_template(code);
-  for (std::string_view end : {std::string_view(", unit "), std::string_view("\r\n")}) {
-    const std::size_t at = text.find(end);
-    if (at != std::string_view::npos) text = text.substr(0, at);
-  }
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-  return std::string(text) + " (" + std::to_string(code.number()) + ")";
 }
 
 Finding warning(InputPlace place, std::string text) {
@@ -63,11 +53,7 @@ std::optional<std::size_t> column_of_text(std::string_view line, std::size_t fro
 }
 
 // What is being read, for the place and the structure of a failure.
-struct Stage {
-  enum class Part { open, count, time, channel, close } part = Part::open;
-  std::int32_t record = 0;
-  int channel = 0;
-};
+using Stage = ReadStage;
 
 // Reads one file as the merge does and notes what it finds.
 class FileReading {
@@ -131,7 +117,7 @@ class FileReading {
     std::size_t order_warning = 0;  // index of the first time-order warning, 0 when none
     int more_out_of_order = 0;
     for (std::int32_t r = 1; r <= count; ++r) {
-      stage_ = {Stage::Part::time, r, 0};
+      stage_ = {Stage::Part::time, r};
       datafiles::read_time_value(file_time(r));
       time_places_.push_back(textio::last_value_place());
       note_text_left_on_line(platform::tr("record %s's time value", {r}));
@@ -146,7 +132,7 @@ class FileReading {
                            {file_time(r), r, file_time(r - 1)})));
         }
       }
-      stage_ = {Stage::Part::channel, r, 1};
+      stage_ = {Stage::Part::channel, r};
       datafiles::read_channel_values(file_channels(r));
       // After the last record, note_values_left_over looks further.
       if (r < count) {
@@ -203,43 +189,13 @@ class FileReading {
     }
   }
 
+  // The failure's place, described as the box of a merge's failure
+  // describes it to the operator.
   void note_failure(textio::MessageCode code) {
-    Finding error{true, textio::last_value_place(), message_text(code), {}, {}};
-    const std::int32_t record = stage_.record;
-    switch (stage_.part) {
-      case Stage::Part::open:
-      case Stage::Part::close:
-        error.place.reset();
-        break;
-      case Stage::Part::count:
-        error.where = platform::tr("at the count");
-        break;
-      case Stage::Part::time:
-        if (code == textio::msg::array_bounds) {
-          error.place = count_place_;
-          error.where = platform::tr(
-              "at the count, %s: record %s is more than the %s records a file may hold",
-              {result_.record_count, record, file_capacity});
-          // More than a recording holds, yet no more than a merge writes:
-          // most likely an earlier merge's output lying among the
-          // measurement files, not a broken recording.
-          if (result_.record_count <= merged_capacity) {
-            error.note = platform::tr(
-                "this looks like a merged file (a merge writes up to %s records), not a "
-                "measurement file",
-                {merged_capacity});
-          }
-        } else {
-          error.where = platform::tr("at record %s's time value", {record});
-        }
-        break;
-      case Stage::Part::channel:
-        stage_.channel = std::max(textio::current_item_number(), 1);
-        error.where = platform::tr("at record %s's channel %s", {record, stage_.channel});
-        break;
-    }
+    ReadFailurePlace where = read_failure_place(code, stage_, result_.record_count, count_place_);
     result_.message = code;
-    result_.findings.push_back(std::move(error));
+    result_.findings.push_back(
+        {true, where.place, catalog_message(code), std::move(where.where), std::move(where.note)});
   }
 
   // After a failure the unit is disconnected, so that the next file starts
@@ -363,13 +319,11 @@ FileResult ListCheck::check_next(const ListedFile& file) {
       merge_full_ = true;
       const std::int32_t r = merged_count_ - before;
       result.message = failure.code;
-      result.findings.push_back(
-          {true,
-           reading.time_place(r),
-           message_text(failure.code),
-           platform::tr("at record %s: it would be record %s of the merge, which holds at most %s",
-                        {r, merged_count_, merged_capacity}),
-           {}});
+      result.findings.push_back({true,
+                                 reading.time_place(r),
+                                 catalog_message(failure.code),
+                                 merge_full_where(r, merged_count_),
+                                 {}});
       return result;
     }
   }

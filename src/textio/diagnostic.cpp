@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/memory_pages.h"
+#include "textio/failure_explanation.h"
 #include "textio/message_catalog.h"
 #include "textio/runtime.h"
 
@@ -20,6 +21,8 @@ constexpr std::string_view box_caption = "Tixo run-time error ";
 constexpr std::size_t diagnostic_buffer_size = 16384;
 // The system's own text for an error is shown up to this size.
 constexpr std::size_t longest_system_text = 1024;
+// The explanation the box adds below the line stays within this size.
+constexpr std::size_t explanation_room = 4096;
 // A diagnostic line that no pages can be had for is shown up to this size:
 // every line but one with a long host path fits.
 constexpr std::size_t longest_line_on_stack = 1024;
@@ -110,16 +113,54 @@ bool append_to_log(std::string_view log_path, std::string_view text) {
   return written;
 }
 
+// The box's text: the diagnostic's line, the explainer's words below it
+// between blank lines, then the rest of the diagnostic (its traceback).
+// Composed in memory of its own; the log's text stays as it is. Empty when
+// there is nothing to add or no memory for it: the box shows the log's text.
+class BoxText {
+ public:
+  BoxText(std::string_view text, std::size_t line_size, const ExplainedFailure& failure) {
+    FailureExplainer* const explainer = runtime().explainer;
+    if (explainer == nullptr || line_size > text.size()) return;
+    const std::size_t capacity = text.size() + explanation_room + 2;
+    char* const bytes = memory_.emplace(capacity).bytes();
+    if (bytes == nullptr) return;
+    TextBuffer head(bytes, capacity);
+    head.add(text.substr(0, line_size));
+    head.add("\n");
+    const std::size_t before = head.text().size();
+    // The explanation alone takes no more than its room.
+    TextBuffer words(bytes + before, explanation_room);
+    explainer->explain(failure, words);
+    if (words.text().empty()) return;
+    TextBuffer box(bytes, capacity, before + words.text().size());
+    const std::string_view rest = text.substr(line_size);
+    if (!rest.empty()) box.add("\n");
+    box.add(rest);
+    text_ = box.text();
+  }
+  // Empty when the box shows the log's text.
+  std::string_view text() const { return text_; }
+
+ private:
+  std::optional<DiagnosticMemory> memory_;
+  std::string_view text_;
+};
+
 // Shows the text in the log and the box. When neither takes it (the box
 // switched off, the log not set or not writable), it goes to the window's
-// error output: a failure's reason always reaches someone.
-void deliver(std::string_view text) {
+// error output: a failure's reason always reaches someone. `line_size`:
+// the size of the diagnostic's line at the start of the text; the box adds
+// the failure's explanation below it.
+void deliver(std::string_view text, std::size_t line_size, const ExplainedFailure& failure) {
   bool logged = false;
   if (const std::optional<std::string_view> log = environment().find("TIXO_DIAGNOSTIC_LOG_FILE")) {
     logged = append_to_log(*log, text);
   }
   if (!environment_flag("TIXO_DISABLE_DIAGNOSTIC_DISPLAY")) {
-    window().show_ok_box(box_caption, platform::BoxIcon::error, text);
+    const BoxText box(text, line_size, failure);
+    window().show_ok_box(box_caption, platform::BoxIcon::error,
+                         box.text().empty() ? text : box.text());
   } else if (!logged) {
     window().show_error_output(text);
   }
@@ -173,8 +214,15 @@ std::string diagnostic_line(MessageCode code, const Connection* connection) {
   return line;
 }
 
-void show_diagnostic(MessageCode code, Connection* connection, const TracebackOrigin& origin) {
-  if (connection != nullptr && connection->saved_error) show_system_error(*connection);
+void show_diagnostic(MessageCode code, Connection* connection, const TracebackOrigin& origin,
+                     FailureMoment moment, bool heap_usable) {
+  ExplainedFailure failure{code,  connection, platform::FileErrorKind::none,
+                           false, moment,     heap_usable && code != msg::out_of_memory};
+  if (connection != nullptr && connection->saved_error) {
+    failure.saved_error = connection->saved_error.kind;
+    failure.saved_error_has_own_text = connection->saved_error.own_text != nullptr;
+    show_system_error(*connection);
+  }
 
   const std::size_t line_size = compose_diagnostic_line(code, connection, nullptr, 0);
   // The buffer lives while the text is composed and shown.
@@ -185,20 +233,23 @@ void show_diagnostic(MessageCode code, Connection* connection, const TracebackOr
     if (code.severity() == 3 && !environment_flag("TIXO_DISABLE_STACK_TRACE")) {
       add_traceback_from(text, origin);
     }
-    deliver(text.text());
+    deliver(text.text(), line_size, failure);
     return;
   }
-  // No room for a traceback: the line alone, in a buffer of its size.
+  // No room for a traceback: the line alone, in a buffer of its size, and
+  // no room for more words either.
+  failure.heap_usable = false;
   if (DiagnosticMemory buffer(line_size); buffer.bytes() != nullptr) {
     compose_diagnostic_line(code, connection, buffer.bytes(), line_size);
-    deliver(std::string_view(buffer.bytes(), line_size));
+    deliver(std::string_view(buffer.bytes(), line_size), line_size, failure);
     return;
   }
   // No pages at all (the address space is used up): the line on the stack,
   // cut after what fits there.
   char line[longest_line_on_stack];
   const std::size_t size = compose_diagnostic_line(code, connection, line, sizeof line);
-  deliver(std::string_view(line, std::min(size, sizeof line)));
+  deliver(std::string_view(line, std::min(size, sizeof line)), std::min(size, sizeof line),
+          failure);
 }
 
 }  // namespace textio

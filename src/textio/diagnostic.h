@@ -11,6 +11,7 @@
 
 #include "textio/connection.h"
 #include "textio/diagnostic_traceback.h"
+#include "textio/failure_explanation.h"
 #include "textio/message_code.h"
 
 namespace textio {
@@ -31,7 +32,10 @@ std::string diagnostic_line(MessageCode code, const Connection* connection);
 // traceback from `origin`, appended to TIXO_DIAGNOSTIC_LOG_FILE and shown
 // in a box unless TIXO_DISABLE_DIAGNOSTIC_DISPLAY is set; written to the
 // window's error output instead when neither the box nor the log took it.
-// Returns once the operator has acknowledged the box.
-void show_diagnostic(MessageCode code, Connection* connection, const TracebackOrigin& origin);
+// The box, and only the box, adds the runtime's explanation of the failure
+// below the line. `heap_usable` false: the explanation takes no memory from
+// the heap. Returns once the operator has acknowledged the box.
+void show_diagnostic(MessageCode code, Connection* connection, const TracebackOrigin& origin,
+                     FailureMoment moment = FailureMoment::running, bool heap_usable = true);
 
 }  // namespace textio

@@ -60,18 +60,24 @@ MessageCode code_of(platform::FaultKind kind) {
   return msg::access_violation;
 }
 
+// Set once a processor exception has ended the run: the heap may be locked
+// for good, and what follows (a file of the exit step that cannot be
+// closed) is explained without it.
+std::atomic<bool> after_fault{false};
+
 // The diagnostic of a failure. From here on a processor exception cannot
 // become a diagnostic of its own.
-void show_failure(const Failure& failure) {
+void show_failure(const Failure& failure, FailureMoment moment) {
   platform::end_process_on_fault();
-  show_diagnostic(failure.code, failure.connection, TracebackOrigin{failure.raised_at, nullptr});
+  show_diagnostic(failure.code, failure.connection, TracebackOrigin{failure.raised_at, nullptr},
+                  moment, !after_fault.load());
 }
 
 // A file of the exit step that could not be closed: its own diagnostic, and
 // the run ends with exit code 1.
 void show_close_failure(const Failure& failure) {
   end_code = 1;
-  show_failure(failure);
+  show_failure(failure, FailureMoment::exit_step);
 }
 
 // Closes every file unit, keeping the files. Runs once per run, on the
@@ -101,6 +107,7 @@ void start_run(Runtime runtime) {
   reset_units();
   end_code = still_running;
   exit_step_done = false;
+  after_fault = false;
   if (runtime.failure_sink == nullptr) runtime.failure_sink = end_run_with_diagnostic;
   install_runtime(runtime);
   if (runtime.window != nullptr) runtime.window->set_close_handler(window_closed);
@@ -131,12 +138,14 @@ void end_run(int exit_code) {
 }
 
 void end_run_with_diagnostic(const Failure& failure) {
-  show_failure(failure);
+  show_failure(failure, FailureMoment::running);
   end_run(1);
 }
 
 void end_run_after_fault(const platform::Fault& fault) {
-  show_diagnostic(code_of(fault.kind), nullptr, TracebackOrigin{0, &fault});
+  after_fault = true;
+  show_diagnostic(code_of(fault.kind), nullptr, TracebackOrigin{0, &fault},
+                  FailureMoment::processor_exception, false);
   end_run(1);
 }
 

@@ -15,6 +15,8 @@
 
 namespace textio {
 
+class FailureExplainer;  // failure_explanation.h
+
 // Where the buffers of a diagnostic come from: memory outside the heap,
 // since a processor exception inside the allocator may hold its lock.
 // `acquire` gives null when the memory cannot be had.
@@ -34,6 +36,9 @@ struct Runtime {
   // Takes every failure raised (failure.h). Null: start_run makes it the
   // end of the run with a diagnostic.
   FailureSink failure_sink = nullptr;
+  // What the diagnostic's box says below its line (failure_explanation.h);
+  // null: nothing.
+  FailureExplainer* explainer = nullptr;
 
   // What tests change; the program keeps the defaults.
   // The division of the processor check at start (null: the processor's).

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "datafiles/merged_file.h"
+#include "dialog/explained_failures.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/host_file_system.h"
@@ -240,6 +241,10 @@ int main(int argc, char** argv) {
   platform::block_window_signals();
   static platform::TerminalWindow window(0, 1, environment);
   textio::Runtime runtime{&window, &files, &environment, "fault_program"};
+  // The dialog's words below a diagnostic, as mapmerge has them: after a
+  // fault they must be said without the heap.
+  static dialog::DialogExplainer explainer(files);
+  runtime.explainer = &explainer;
   if (chosen->prepare != nullptr) chosen->prepare(runtime);
   textio::start_run(runtime);
   if (!platform::start_dialog_thread(run_fault_thread, textio::end_run_after_fault)) return 1;
