@@ -160,7 +160,9 @@ int merge_main(int argc, char** argv, platform::HostFileSystem& files,
                      {shown, platform::step_text(platform::OutputStep::refusing_block_device)}));
   }
   const bool record_to_disk = !options->record.empty() && options->record != standard_stream;
-  if (record_to_disk && !options->force && platform::disk_file_exists(options->record)) {
+  const platform::OutputKind record_there =
+      record_to_disk ? platform::output_kind(options->record) : platform::OutputKind::nothing;
+  if (record_there == platform::OutputKind::replaced && !options->force) {
     return not_written(
         platform::tr("did not write %s: the record %s exists (--force replaces it)\n",
                      {shown, commands::escaped_name(options->record)}));
