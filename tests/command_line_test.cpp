@@ -116,7 +116,7 @@ TEST(e2eCommandLine, AnythingElseIsAOneLineUsageErrorWithStatusTwo) {
                                  "'; usage: mapmerge [-h | --help | -V | --version | --check "
                                  "[--kind=txt|stt] [FILE...] | --merge -o OUTPUT [--force] "
                                  "[--format=merged|csv] FILE... | --plot -o PICTURE "
-                                 "[--force] [--title=TEXT] FILE...]\n");
+                                 "[--force] [--title=TEXT] [--merged] FILE...]\n");
   }
 }
 

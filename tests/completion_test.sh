@@ -78,6 +78,7 @@ for label in with-equals without-equals; do
   expect 'mapmerge --merge -o out.txt --force a' 'a.txt'
   expect 'mapmerge --plot --t' '--title='
   expect 'mapmerge --plot --f' '--force'
+  expect 'mapmerge --plot --m' '--merged'
   expect 'mapmerge --plot --title=' ''
   expect 'mapmerge --plot --title=x c' 'c d.txt'
 done

@@ -15,7 +15,7 @@ namespace {
 const std::string english_help = R"(Usage: mapmerge [OPTION]
        mapmerge --check [--kind=txt|stt] [FILE...]
        mapmerge --merge -o OUTPUT [--force] [--format=merged|csv] FILE...
-       mapmerge --plot -o PICTURE [--force] [--title=TEXT] FILE...
+       mapmerge --plot -o PICTURE [--force] [--title=TEXT] [--merged] FILE...
 Merge measurement files into one merged file, in a dialog in Japanese.
 
   -h, --help     show this help and exit
@@ -40,6 +40,9 @@ Merge measurement files into one merged file, in a dialog in Japanese.
                  (.png, .svg, .pdf) chooses the format, --title=TEXT its
                  heading (else the file names), --force replaces a PICTURE
                  that exists; nothing is written when a file would not merge
+    --merged     FILE is one merged file (a merge's output, up to 1000
+                 records); a file begins where the time rises by 20000
+                 (half the 40000 shift) or more
 
 Without an option mapmerge runs the dialog. It asks for the file kind
 (1: .txt, 2: .stt), the number of files, the name of the merged file and
@@ -93,7 +96,7 @@ See mapmerge(1) for the whole guide.
 const std::string japanese_help = R"(使い方: mapmerge [オプション]
        mapmerge --check [--kind=txt|stt] [ファイル...]
        mapmerge --merge -o 出力 [--force] [--format=merged|csv] ファイル...
-       mapmerge --plot -o 画像 [--force] [--title=見出し] ファイル...
+       mapmerge --plot -o 画像 [--force] [--title=見出し] [--merged] ファイル...
 計測ファイルを 1 つの統合ファイルにまとめます (日本語の対話式)。
 
   -h, --help     この説明を表示して終了する
@@ -118,6 +121,9 @@ const std::string japanese_help = R"(使い方: mapmerge [オプション]
                  で形式を、--title=見出し で見出しを選ぶ (なければ
                  ファイル名)。--force で既にある画像を置き換える。統合
                  できないファイルがあれば何も書かない
+    --merged     ファイルは統合ファイル 1 つ (統合の出力、1000 レコード
+                 まで)。時刻が 20000 (ずらし 40000 の半分) 以上増えた
+                 ところからを次のファイルとする
 
 オプションなしで起動すると対話が始まります。ファイルの種類 (1: .txt、
 2: .stt)、ファイル数、統合ファイルの名前、各計測ファイルの名前を順に

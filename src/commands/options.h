@@ -23,6 +23,7 @@ struct AcceptedOptions {
   bool format = false;  // --format=merged|csv
   bool title = false;   // --title=TEXT
   bool kind = false;    // --kind=txt|stt
+  bool merged = false;  // --merged
 };
 
 struct GivenOptions {
@@ -30,7 +31,8 @@ struct GivenOptions {
   bool force = false;
   std::optional<std::string> format;  // "merged" or "csv"
   std::optional<std::string> title;
-  std::optional<std::string> kind;    // "txt" or "stt"
+  std::optional<std::string> kind;  // "txt" or "stt"
+  bool merged = false;
   std::vector<std::string> operands;  // the FILE arguments, in order
 };
 

@@ -14,6 +14,7 @@ constexpr AcceptedOptions every_option{
     .format = true,
     .title = true,
     .kind = true,
+    .merged = true,
 };
 
 std::optional<GivenOptions> read(const std::vector<std::string_view>& arguments, std::string& error,
@@ -24,8 +25,8 @@ std::optional<GivenOptions> read(const std::vector<std::string_view>& arguments,
 TEST(ReadOptions, OptionsAndOperandsInAnyOrder) {
   std::string error;
   const std::optional<GivenOptions> given =
-      read({"a.txt", "--kind=stt", "-o", "out", "--force", "-", "--format=csv", "--title=T 1", "--",
-            "-o", "--force", "--"},
+      read({"a.txt", "--kind=stt", "-o", "out", "--force", "-", "--format=csv", "--title=T 1",
+            "--merged", "--", "-o", "--force", "--"},
            error);
   ASSERT_TRUE(given) << error;
   EXPECT_EQ(given->output, "out");
@@ -33,11 +34,13 @@ TEST(ReadOptions, OptionsAndOperandsInAnyOrder) {
   EXPECT_EQ(given->format, "csv");
   EXPECT_EQ(given->title, "T 1");
   EXPECT_EQ(given->kind, "stt");
+  EXPECT_TRUE(given->merged);
   EXPECT_EQ(given->operands, (std::vector<std::string>{"a.txt", "-", "-o", "--force", "--"}));
 
   const std::optional<GivenOptions> none = read({}, error);
   ASSERT_TRUE(none);
-  EXPECT_FALSE(none->output || none->force || none->format || none->title || none->kind);
+  EXPECT_FALSE(none->output || none->force || none->format || none->title || none->kind ||
+               none->merged);
 }
 
 // The same rules for every option and every command.
@@ -50,6 +53,7 @@ TEST(ReadOptions, WrongCommandLinesSayWhy) {
       {{"-o", "a", "-o", "b"}, "-o is given twice"},
       {{"-o", "a", "-o", "a"}, "-o is given twice"},
       {{"--force", "--force"}, "--force is given twice"},
+      {{"--merged", "--merged"}, "--merged is given twice"},
       {{"--format=csv", "--format=merged"}, "--format is given twice"},
       {{"--title=", "--title=x"}, "--title is given twice"},
       {{"--kind=txt", "--kind=txt"}, "--kind is given twice"},
@@ -72,7 +76,8 @@ TEST(ReadOptions, WrongCommandLinesSayWhy) {
 // What a command does not take is an unknown option, whatever another
 // command makes of it.
 TEST(ReadOptions, OnlyTheOptionsACommandTakes) {
-  for (std::string_view option : {"-o", "--force", "--format=csv", "--title=t", "--kind=txt"}) {
+  for (std::string_view option :
+       {"-o", "--force", "--format=csv", "--title=t", "--kind=txt", "--merged"}) {
     std::string error;
     EXPECT_FALSE(read({option, "x"}, error, AcceptedOptions{})) << option;
     EXPECT_EQ(error, "unknown option '" + std::string(option) + "'");

@@ -12,6 +12,6 @@ inline constexpr const char* check_synopsis =
 inline constexpr const char* merge_synopsis =
     platform::tr_noop("--merge -o OUTPUT [--force] [--format=merged|csv] FILE...");
 inline constexpr const char* plot_synopsis =
-    platform::tr_noop("--plot -o PICTURE [--force] [--title=TEXT] FILE...");
+    platform::tr_noop("--plot -o PICTURE [--force] [--title=TEXT] [--merged] FILE...");
 
 }  // namespace commands

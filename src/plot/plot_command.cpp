@@ -1,5 +1,6 @@
 #include "plot/plot_command.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "commands/counts.h"
@@ -18,6 +19,7 @@ constexpr commands::AcceptedOptions accepted_options{
     .output_name_missing = platform::tr_noop("-o needs the picture's name"),
     .force = true,
     .title = true,
+    .merged = true,
 };
 
 void report(const std::string& text) {
@@ -38,9 +40,13 @@ std::optional<PlotOptions> parse_plot_options(std::span<const std::string_view> 
                          {commands::escaped_name(*given->output)});
   } else if (given->operands.empty()) {
     error = platform::tr("no FILE to draw");
+  } else if (given->merged && given->operands.size() > 1) {
+    error = platform::tr("--merged draws one merged file, not %s files",
+                         {static_cast<std::int64_t>(given->operands.size())});
   }
   if (!error.empty()) return std::nullopt;
-  return PlotOptions{*given->output, given->force, given->title.value_or(""), given->operands};
+  return PlotOptions{*given->output, given->force, given->title.value_or(""), given->merged,
+                     given->operands};
 }
 
 int plot_main(int argc, char** argv, platform::HostFileSystem& files,
@@ -58,8 +64,10 @@ int plot_main(int argc, char** argv, platform::HostFileSystem& files,
     return 1;
   }
 
-  PlotInput input = read_plot_files(options->paths, files, environment);
-  const auto file_count = static_cast<std::int64_t>(options->paths.size());
+  PlotInput input = options->merged
+                        ? read_merged_plot_file(options->paths.front(), files, environment)
+                        : read_plot_files(options->paths, files, environment);
+  auto file_count = static_cast<std::int64_t>(options->paths.size());
   if (!input.data) {
     report(input.errors);
     // TRANSLATORS: "1 of 3 files would not merge"; the count that chooses
@@ -70,7 +78,12 @@ int plot_main(int argc, char** argv, platform::HostFileSystem& files,
     return 1;
   }
   PlotData& data = *input.data;
-  data.title = commands::escaped_name(options->title);
+  // A merged file's picture keeps the file's name as its title unless one
+  // is given; its files are the ones found in it.
+  if (!options->merged || !options->title.empty()) {
+    data.title = commands::escaped_name(options->title);
+  }
+  if (options->merged) file_count = static_cast<std::int64_t>(data.files.size());
 
   const Picture picture = render(data, *format_of(options->picture));
   if (!picture.error.empty()) {
