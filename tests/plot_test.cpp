@@ -194,7 +194,7 @@ TEST_F(PlotRun, AMergedFileIsDrawnWithMerged) {
 
   const RunResult drawn = plot({"-o", "merged.svg", "--merged", "merged.txt"});
   EXPECT_EQ(drawn.exit_status, 0) << drawn.errors;
-  EXPECT_EQ(drawn.errors, "wrote merged.svg: 240 records, 3 files, 1 flat channel\n");
+  EXPECT_EQ(drawn.errors, "wrote merged.svg: 240 records, 3 files, 1 flat channel: ch3\n");
   EXPECT_TRUE(ScriptedRun::read_file(run_.root() / "merged.svg").starts_with("<?xml"));
 
   const RunResult refused = plot({"-o", "plain.svg", "merged.txt"});
