@@ -61,7 +61,10 @@ std::string help_text(const std::string& drive_d_folder) {
          "                 channels shaded; PICTURE's extension\n"
          "                 (.png, .svg, .pdf) chooses the format, --title=TEXT its\n"
          "                 heading (else the file names), --force replaces a PICTURE\n"
-         "                 that exists; nothing is written when a file would not merge\n"),
+         "                 that exists; nothing is written when a file would not merge\n"
+         "    --merged     FILE is one merged file (a merge's output, up to 1000\n"
+         "                 records); a file begins where the time rises by 20000\n"
+         "                 (half the 40000 shift) or more\n"),
       tr("Without an option mapmerge runs the dialog. It asks for the file kind\n"
          "(1: .txt, 2: .stt), the number of files, the name of the merged file and\n"
          "the name of each measurement file, then asks to confirm (1 writes the\n"

@@ -117,7 +117,7 @@ TEST(e2eCommandLine, AnythingElseIsAOneLineUsageErrorWithStatusTwo) {
                                  "[--kind=txt|stt] [FILE...] | --merge -o OUTPUT [--force] "
                                  "[--format=merged|csv] [--record=RECORD] FILE... | --plot "
                                  "-o PICTURE [--force] [--title=TEXT] [--scale=own|common] "
-                                 "FILE...]\n");
+                                 "[--merged] FILE...]\n");
   }
 }
 

@@ -82,6 +82,7 @@ for label in with-equals without-equals; do
   expect 'mapmerge --merge -o out.txt --force a' 'a.txt'
   expect 'mapmerge --plot --t' '--title='
   expect 'mapmerge --plot --f' '--force'
+  expect 'mapmerge --plot --m' '--merged'
   expect 'mapmerge --plot --title=' ''
   expect 'mapmerge --plot --title=x c' 'c d.txt'
   expect 'mapmerge --plot --scale=c' "$( [ $label = with-equals ] && echo 'common' || echo '--scale=common')"

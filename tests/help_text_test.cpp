@@ -16,7 +16,7 @@ const std::string english_help = R"(Usage: mapmerge [OPTION]
        mapmerge --check [--kind=txt|stt] [FILE...]
        mapmerge --check --record=RECORD
        mapmerge --merge -o OUTPUT [--force] [--format=merged|csv] [--record=RECORD] FILE...
-       mapmerge --plot -o PICTURE [--force] [--title=TEXT] [--scale=own|common] FILE...
+       mapmerge --plot -o PICTURE [--force] [--title=TEXT] [--scale=own|common] [--merged] FILE...
 Merge measurement files into one merged file, in a dialog in Japanese.
 
   -h, --help     show this help and exit
@@ -47,6 +47,9 @@ Merge measurement files into one merged file, in a dialog in Japanese.
                  (.png, .svg, .pdf) chooses the format, --title=TEXT its
                  heading (else the file names), --force replaces a PICTURE
                  that exists; nothing is written when a file would not merge
+    --merged     FILE is one merged file (a merge's output, up to 1000
+                 records); a file begins where the time rises by 20000
+                 (half the 40000 shift) or more
 
 Without an option mapmerge runs the dialog. It asks for the file kind
 (1: .txt, 2: .stt), the number of files, the name of the merged file and
@@ -101,7 +104,7 @@ const std::string japanese_help = R"(使い方: mapmerge [オプション]
        mapmerge --check [--kind=txt|stt] [ファイル...]
        mapmerge --check --record=記録
        mapmerge --merge -o 出力 [--force] [--format=merged|csv] [--record=記録] ファイル...
-       mapmerge --plot -o 画像 [--force] [--title=見出し] [--scale=own|common] ファイル...
+       mapmerge --plot -o 画像 [--force] [--title=見出し] [--scale=own|common] [--merged] ファイル...
 計測ファイルを 1 つの統合ファイルにまとめます (日本語の対話式)。
 
   -h, --help     この説明を表示して終了する
@@ -130,6 +133,9 @@ const std::string japanese_help = R"(使い方: mapmerge [オプション]
                  拡張子 (.png、.svg、.pdf) で形式を、--title=見出し で
                  見出しを選ぶ (なければファイル名)。--force で既にある画像を
                  置き換える。統合できないファイルがあれば何も書かない
+    --merged     ファイルは統合ファイル 1 つ (統合の出力、1000 レコード
+                 まで)。時刻が 20000 (ずらし 40000 の半分) 以上増えた
+                 ところからを次のファイルとする
 
 オプションなしで起動すると対話が始まります。ファイルの種類 (1: .txt、
 2: .stt)、ファイル数、統合ファイルの名前、各計測ファイルの名前を順に

@@ -87,14 +87,14 @@ TEST(e2eJapaneseMessages, UsageErrorsBoxWordsAndTheHintAfterNo) {
        "mapmerge: unexpected argument '--bogus'; usage: mapmerge [-h | --help | -V | --version | "
        "--check [--kind=txt|stt] [FILE...] | --merge -o OUTPUT [--force] [--format=merged|csv] "
        "[--record=RECORD] FILE... | --plot -o PICTURE [--force] [--title=TEXT] "
-       "[--scale=own|common] FILE...]\n",
+       "[--scale=own|common] [--merged] FILE...]\n",
        {"| Error", "| [ OK ]", "Press Enter: ", "| Warning", "Yes or No? [y/N]: n",
         "To close this window, press Ctrl-D or Ctrl-C."}},
       {"LANG=ja_JP.UTF-8",
        "mapmerge: 予期しない引数 '--bogus'。使い方: mapmerge [-h | --help | -V | --version | "
        "--check [--kind=txt|stt] [ファイル...] | --merge -o 出力 [--force] "
        "[--format=merged|csv] [--record=記録] ファイル... | --plot -o 画像 [--force] "
-       "[--title=見出し] [--scale=own|common] ファイル...]\n",
+       "[--title=見出し] [--scale=own|common] [--merged] ファイル...]\n",
        {"| エラー", "| [ OK ]", "Enter キーを押してください: ", "| 警告", "はい/いいえ? [y/N]: n",
         "ウィンドウを閉じるには Ctrl-D または Ctrl-C を押してください。"}},
   };

@@ -181,12 +181,40 @@ TEST_F(PlotRun, NamesOnStandardErrorAreEscaped) {
   EXPECT_EQ(result.errors, "wrote m\\e]0;x\\x07.png: 50 records, 1 file, 1 flat channel: ch3\n");
 }
 
+// A merge's output is drawn with --merged as the merge that wrote it: its
+// 240 records, and its three files found from their times. Without
+// --merged it is one file of a merge, held to 200 records.
+TEST_F(PlotRun, AMergedFileIsDrawnWithMerged) {
+  ScriptedRun::write_file(run_.root() / "a.txt", measurement(100));
+  ScriptedRun::write_file(run_.root() / "b.txt", measurement(80));
+  ScriptedRun::write_file(run_.root() / "c.txt", measurement(60));
+  const RunResult merged =
+      run_.run({.arguments = {"--merge", "-o", "merged.txt", "a.txt", "b.txt", "c.txt"}});
+  ASSERT_EQ(merged.exit_status, 0) << merged.errors;
+
+  const RunResult drawn = plot({"-o", "merged.svg", "--merged", "merged.txt"});
+  EXPECT_EQ(drawn.exit_status, 0) << drawn.errors;
+  EXPECT_EQ(drawn.errors, "wrote merged.svg: 240 records, 3 files, 1 flat channel: ch3\n");
+  EXPECT_TRUE(ScriptedRun::read_file(run_.root() / "merged.svg").starts_with("<?xml"));
+
+  const RunResult refused = plot({"-o", "plain.svg", "merged.txt"});
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_NE(refused.errors.find("error: Program Exception - array bounds exceeded (161)"),
+            std::string::npos)
+      << refused.errors;
+  EXPECT_TRUE(
+      refused.errors.ends_with("mapmerge: plain.svg: not drawn, 1 of 1 file would not merge\n"))
+      << refused.errors;
+  EXPECT_FALSE(fs::exists(run_.root() / "plain.svg"));
+}
+
 TEST_F(PlotRun, WrongCommandLinesExitTwoAndWriteNothing) {
   const std::vector<std::string> cases[] = {
       {"one.txt"},
       {"-o", "merge.png"},
       {"-o", "merge.gif", "one.txt"},
       {"-o", "merge.png", "--kind=txt", "one.txt"},
+      {"-o", "merge.png", "--merged", "one.txt", "two.txt"},
   };
   for (const std::vector<std::string>& arguments : cases) {
     const RunResult result = plot(arguments);
@@ -194,7 +222,7 @@ TEST_F(PlotRun, WrongCommandLinesExitTwoAndWriteNothing) {
     EXPECT_TRUE(result.errors.starts_with("mapmerge: ")) << result.errors;
     EXPECT_TRUE(result.errors.ends_with(
         "; usage: mapmerge --plot -o PICTURE [--force] [--title=TEXT] [--scale=own|common] "
-        "FILE...\n"))
+        "[--merged] FILE...\n"))
         << result.errors;
   }
   EXPECT_FALSE(fs::exists(run_.root() / "merge.png"));
@@ -203,17 +231,15 @@ TEST_F(PlotRun, WrongCommandLinesExitTwoAndWriteNothing) {
 
 TEST_F(PlotRun, HelpShowsThePlotInBothLanguages) {
   const RunResult english = run_.run({.arguments = {"--help"}});
-  EXPECT_NE(
-      english.window.find(
-          "mapmerge --plot -o PICTURE [--force] [--title=TEXT] [--scale=own|common] FILE...\n"),
-      std::string::npos);
+  EXPECT_NE(english.window.find("mapmerge --plot -o PICTURE [--force] [--title=TEXT] "
+                                "[--scale=own|common] [--merged] FILE...\n"),
+            std::string::npos);
   EXPECT_NE(english.window.find("\n  --plot "), std::string::npos);
   const RunResult japanese =
       run_.run({.arguments = {"--help"}, .environment = {"LANG=ja_JP.UTF-8"}});
-  EXPECT_NE(
-      japanese.window.find(
-          "mapmerge --plot -o 画像 [--force] [--title=見出し] [--scale=own|common] ファイル...\n"),
-      std::string::npos);
+  EXPECT_NE(japanese.window.find("mapmerge --plot -o 画像 [--force] [--title=見出し] "
+                                 "[--scale=own|common] [--merged] ファイル...\n"),
+            std::string::npos);
   EXPECT_NE(japanese.window.find("\n  --plot "), std::string::npos);
 }
 

@@ -100,9 +100,16 @@ class ListsCheck {
 
   // Checks the lists of a folder after the line that names it: a kind of
   // which the folder has no file is left out; one line says when it has
-  // none of either kind (or of the kind chosen).
+  // none of either kind (or of the kind chosen), or that it cannot be
+  // listed (it then holds no file that would merge).
   bool check_folder(const std::string& heading, std::string_view host_path,
                     platform::FolderListing listing, Kind kind) {
+    if (listing.error) {
+      all_merge_ = false;
+      // TRANSLATORS: the folder, then the system's reason.
+      return report_.put(heading + platform::tr("%s: error: the folder cannot be read: %s\n",
+                                                {escaped_name(host_path), listing.error.text()}));
+    }
     if (!report_.put(heading)) return false;
     bool any = false;
     for (const FileList& list : records::folder_lists(host_path, std::move(listing), kind)) {
@@ -113,8 +120,8 @@ class ListsCheck {
     return any || report_.put(no_files_line(kind));
   }
 
-  // Checks the data folder after the line that names it; a folder that
-  // cannot be listed is reported after that line.
+  // Checks the data folder after the line that names it, as any folder is
+  // checked.
   CommandResult check_data_folder(const DataFolder& folder, Kind kind) {
     std::string heading =
         folder.host_path
@@ -126,14 +133,9 @@ class ListsCheck {
             ? files_.list_host_folder(*folder.host_path)
             : platform::FolderListing{
                   {}, platform::FileError::made_up(platform::FileErrorKind::invalid_drive)};
-    if (listing.error) {
-      const std::string shown_folder = escaped_name(folder.host_path.value_or(folder.name));
-      // TRANSLATORS: the folder, then the system's reason.
-      heading += platform::tr("%s: error: the folder cannot be read: %s\n",
-                              {shown_folder, listing.error.text()});
-      return report_.put(heading) ? CommandResult{1, {}} : not_written;
+    if (!check_folder(heading, folder.host_path.value_or(folder.name), std::move(listing), kind)) {
+      return not_written;
     }
-    if (!check_folder(heading, *folder.host_path, std::move(listing), kind)) return not_written;
     return result();
   }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -204,6 +205,24 @@ TEST_F(CheckCommandTest, FolderArgumentsAreCheckedAsTheDataFolderIs) {
     EXPECT_EQ(result.output(), c.output);
     EXPECT_EQ(result.errors(), c.errors);
   }
+}
+
+// A folder that may not be listed is said to be so, after the line that
+// names it, and counts as no file: it is not taken for a file that cannot be
+// opened.
+TEST_F(CheckCommandTest, FolderThatCannotBeListedIsSaidSo) {
+  files_.add_file("/locked/a.txt", good_file(1));
+  files_.add_file("/home/u/x.txt", good_file(1));
+  files_.fail_next("/locked", platform::FakeFileSystem::Operation::open,
+                   platform::FileError::from_errno(EACCES));
+  const Checked result = run({"/locked", "/home/u/x.txt"});
+  EXPECT_EQ(result.exit_status(), 1);
+  EXPECT_EQ(result.output(),
+            "checking the folder /locked\n"
+            "/locked: error: the folder cannot be read: Permission denied\n"
+            "/home/u/x.txt: 1 record, time 0 to 0; as file 1 the merge starts it at 0\n"
+            "1 file, 1 would merge, 1 record in all (at most 1000 in one merge)\n");
+  EXPECT_EQ(result.errors(), "");
 }
 
 // The last line counts only the records of files that would merge, against

@@ -38,6 +38,16 @@ bool take_once(std::optional<std::string>& slot, std::string_view value, std::st
   return true;
 }
 
+// Sets a switch that may be given once.
+bool take_switch(bool& slot, std::string_view name, std::string& error) {
+  if (slot) {
+    error = given_twice(name);
+    return false;
+  }
+  slot = true;
+  return true;
+}
+
 bool take_choice(const ChoiceOption& option, std::string_view argument,
                  std::optional<std::string>& slot, std::string& error) {
   const std::string_view value = argument.substr(option.prefix.size());
@@ -84,11 +94,9 @@ std::optional<GivenOptions> read_options(std::span<const std::string_view> argum
       }
       taken = take_once(given.output, arguments[++i], argument, error);
     } else if (accepted.force && argument == "--force") {
-      if (given.force) {
-        error = given_twice(argument);
-        return std::nullopt;
-      }
-      given.force = true;
+      taken = take_switch(given.force, argument, error);
+    } else if (accepted.merged && argument == "--merged") {
+      taken = take_switch(given.merged, argument, error);
     } else if (accepted.title && argument.starts_with("--title=")) {
       taken = take_once(given.title, argument.substr(8), "--title", error);
     } else if (accepted.format && argument.starts_with(format_option.prefix)) {

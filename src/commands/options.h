@@ -25,6 +25,7 @@ struct AcceptedOptions {
   bool kind = false;    // --kind=txt|stt
   bool record = false;  // --record=RECORD
   bool scale = false;   // --scale=own|common
+  bool merged = false;  // --merged
 };
 
 struct GivenOptions {
@@ -35,6 +36,7 @@ struct GivenOptions {
   std::optional<std::string> kind;    // "txt" or "stt"
   std::optional<std::string> record;  // a host path, not empty
   std::optional<std::string> scale;   // "own" or "common"
+  bool merged = false;
   std::vector<std::string> operands;  // the FILE arguments, in order
 };
 

@@ -16,6 +16,7 @@ constexpr AcceptedOptions every_option{
     .kind = true,
     .record = true,
     .scale = true,
+    .merged = true,
 };
 
 std::optional<GivenOptions> read(const std::vector<std::string_view>& arguments, std::string& error,
@@ -27,7 +28,7 @@ TEST(ReadOptions, OptionsAndOperandsInAnyOrder) {
   std::string error;
   const std::optional<GivenOptions> given =
       read({"a.txt", "--kind=stt", "-o", "out", "--force", "-", "--format=csv", "--title=T 1",
-            "--record=r=1.json", "--scale=common", "--", "-o", "--force", "--"},
+            "--record=r=1.json", "--scale=common", "--merged", "--", "-o", "--force", "--"},
            error);
   ASSERT_TRUE(given) << error;
   EXPECT_EQ(given->output, "out");
@@ -37,12 +38,13 @@ TEST(ReadOptions, OptionsAndOperandsInAnyOrder) {
   EXPECT_EQ(given->kind, "stt");
   EXPECT_EQ(given->record, "r=1.json");
   EXPECT_EQ(given->scale, "common");
+  EXPECT_TRUE(given->merged);
   EXPECT_EQ(given->operands, (std::vector<std::string>{"a.txt", "-", "-o", "--force", "--"}));
 
   const std::optional<GivenOptions> none = read({}, error);
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->output || none->force || none->format || none->title || none->kind ||
-               none->record || none->scale);
+               none->record || none->scale || none->merged);
 }
 
 // The same rules for every option and every command.
@@ -55,6 +57,7 @@ TEST(ReadOptions, WrongCommandLinesSayWhy) {
       {{"-o", "a", "-o", "b"}, "-o is given twice"},
       {{"-o", "a", "-o", "a"}, "-o is given twice"},
       {{"--force", "--force"}, "--force is given twice"},
+      {{"--merged", "--merged"}, "--merged is given twice"},
       {{"--format=csv", "--format=merged"}, "--format is given twice"},
       {{"--title=", "--title=x"}, "--title is given twice"},
       {{"--kind=txt", "--kind=txt"}, "--kind is given twice"},
@@ -84,8 +87,8 @@ TEST(ReadOptions, WrongCommandLinesSayWhy) {
 // What a command does not take is an unknown option, whatever another
 // command makes of it.
 TEST(ReadOptions, OnlyTheOptionsACommandTakes) {
-  for (std::string_view option :
-       {"-o", "--force", "--format=csv", "--title=t", "--kind=txt", "--record=r", "--scale=own"}) {
+  for (std::string_view option : {"-o", "--force", "--format=csv", "--title=t", "--kind=txt",
+                                  "--record=r", "--scale=own", "--merged"}) {
     std::string error;
     EXPECT_FALSE(read({option, "x"}, error, AcceptedOptions{})) << option;
     EXPECT_EQ(error, "unknown option '" + std::string(option) + "'");

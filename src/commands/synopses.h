@@ -12,7 +12,7 @@ inline constexpr const char* check_synopsis =
 inline constexpr const char* check_record_synopsis = platform::tr_noop("--check --record=RECORD");
 inline constexpr const char* merge_synopsis = platform::tr_noop(
     "--merge -o OUTPUT [--force] [--format=merged|csv] [--record=RECORD] FILE...");
-inline constexpr const char* plot_synopsis =
-    platform::tr_noop("--plot -o PICTURE [--force] [--title=TEXT] [--scale=own|common] FILE...");
+inline constexpr const char* plot_synopsis = platform::tr_noop(
+    "--plot -o PICTURE [--force] [--title=TEXT] [--scale=own|common] [--merged] FILE...");
 
 }  // namespace commands

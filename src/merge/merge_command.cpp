@@ -160,9 +160,10 @@ int merge_main(int argc, char** argv, platform::HostFileSystem& files,
                      {shown, platform::step_text(platform::OutputStep::refusing_block_device)}));
   }
   const bool record_to_disk = !options->record.empty() && options->record != standard_stream;
-  const platform::OutputKind record_there =
-      record_to_disk ? platform::output_kind(options->record) : platform::OutputKind::nothing;
-  if (record_there == platform::OutputKind::replaced && !options->force) {
+  // An existing record (a link included, never followed) is refused as an
+  // existing output is.
+  if (record_to_disk && !options->force &&
+      platform::output_kind(options->record) == platform::OutputKind::replaced) {
     return not_written(
         platform::tr("did not write %s: the record %s exists (--force replaces it)\n",
                      {shown, commands::escaped_name(options->record)}));

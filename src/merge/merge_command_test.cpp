@@ -100,7 +100,7 @@ TEST(MergeOptions, WrongCommandLinesSayWhy) {
 class MergeFilesTest : public testing::Test {
  protected:
   Merged merge(std::vector<std::string> files, Format format = Format::merged) {
-    Options options{"out", false, format, std::move(files)};
+    Options options{"out", false, format, std::move(files), ""};
     return merge_files(options, files_, environment_,
                        [this](std::string_view lines) { report_ += lines; });
   }

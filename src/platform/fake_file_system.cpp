@@ -326,7 +326,16 @@ FolderListing FakeFileSystem::list_host_folder(std::string_view path) {
                          missing ? FileError{FileErrorKind::path_not_found, ENOENT} : found.error};
   }
   if (found.node->file) return FolderListing{{}, FileError::from_errno(ENOTDIR)};
+  // Listing opens the folder: a failure set for its open is the listing's.
+  for (auto it = open_failures_.begin(); it != open_failures_.end(); ++it) {
+    if (same_name(it->first, resolved)) {
+      const FileError error = it->second;
+      open_failures_.erase(it);
+      return FolderListing{{}, error, true};
+    }
+  }
   FolderListing listing;
+  listing.is_folder = true;
   for (const auto& [step, child] : found.node->children) {
     if (!child.file) continue;
     listing.entries.push_back(

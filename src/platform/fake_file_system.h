@@ -58,7 +58,8 @@ class FakeFileSystem : public FileSystem {
   bool exists(std::string_view name) const;
 
   // Makes the next `operation` fail with `error`. For Operation::open, the
-  // next open of that name, whether the file exists or not; for the others,
+  // next open of that name, whether the file exists or not (of a folder: its
+  // next listing); for the others,
   // the next such operation through any handle of the existing file.
   void fail_next(std::string_view name, Operation operation, FileError error);
   // Makes every read of an existing file return at most `count` bytes (0

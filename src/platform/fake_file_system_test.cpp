@@ -195,6 +195,7 @@ TEST(FakeFileSystem, ListingGivesTheFilesOfAHostFolderAsOnTheHost) {
   files.add_folder("/data/map/sub.txt");
   FolderListing listing = files.list_host_folder("/data/map/");
   ASSERT_FALSE(listing.error);
+  EXPECT_TRUE(listing.is_folder);
   std::vector<std::pair<std::string, EntryKind>> entries;
   for (const FolderEntry& entry : listing.entries) entries.emplace_back(entry.name, entry.kind);
   EXPECT_EQ(entries, (std::vector<std::pair<std::string, EntryKind>>{
@@ -203,6 +204,14 @@ TEST(FakeFileSystem, ListingGivesTheFilesOfAHostFolderAsOnTheHost) {
                          {"\xE8\xA1\xA8.stt", EntryKind::disk_file}}));
   EXPECT_EQ(files.list_host_folder("/data/nosuch/").error.kind, FileErrorKind::path_not_found);
   EXPECT_EQ(files.list_host_folder("/data/MAP/").error.kind, FileErrorKind::path_not_found);
+  EXPECT_FALSE(files.list_host_folder("/data/map/b.txt").is_folder);
+  // A failure set for the folder's open is its next listing's: a folder
+  // that may not be read.
+  files.fail_next("/data/map", FakeFileOperation::open, FileError::from_errno(EACCES));
+  const FolderListing denied = files.list_host_folder("/data/map/");
+  EXPECT_EQ(denied.error.host_errno, EACCES);
+  EXPECT_TRUE(denied.is_folder);
+  EXPECT_TRUE(denied.entries.empty());
 }
 
 }  // namespace

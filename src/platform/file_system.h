@@ -95,6 +95,9 @@ struct FolderEntry {
 struct [[nodiscard]] FolderListing {
   std::vector<FolderEntry> entries;  // empty when error is set
   FileError error;
+  // The path is a folder, also when error is set: then a folder that may not
+  // be read, which a caller must not take for a file it cannot open.
+  bool is_folder = false;
 };
 
 // Where a name lies, found once: what the callers need of the name, and what
@@ -146,7 +149,7 @@ class FileSystem {
 
   // The entries of the folder at a host path (taken as locate_host_path
   // takes it) that are not folders (nor links to folders), in no
-  // particular order. Every other entry is there, whatever
+  // particular order (is_folder set). Every other entry is there, whatever
   // bytes its name holds: it is reached by its folder's host path and its
   // name. Nothing is opened but the folder.
   virtual FolderListing list_host_folder(std::string_view path) = 0;

@@ -275,10 +275,17 @@ FolderListing HostFileSystem::list_host_folder(std::string_view path) {
   if (!listed) {
     // A folder that is missing is a missing path, whatever holds it.
     const int error = errno;
+    // Whether the path is a folder that may not be read, or a path that
+    // cannot be reached: only its own status tells (taking it opens nothing).
+    struct stat status;
+    const bool is_folder =
+        ::stat(std::string(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
     return FolderListing{{},
                          error == ENOENT ? FileError{FileErrorKind::path_not_found, ENOENT}
-                                         : FileError::from_errno(error)};
+                                         : FileError::from_errno(error),
+                         is_folder};
   }
+  listing.is_folder = true;
   return listing;
 }
 

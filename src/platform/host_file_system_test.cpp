@@ -392,6 +392,7 @@ TEST_F(HostFileSystemTest, ListingGivesEveryEntryButFoldersByteForByte) {
   ASSERT_EQ(::mkfifo((map / "fifo.txt").c_str(), 0600), 0);
   FolderListing listing = files_.list_host_folder(map.string());
   ASSERT_FALSE(listing.error);
+  EXPECT_TRUE(listing.is_folder);
   std::vector<std::pair<std::string, EntryKind>> entries;
   for (const FolderEntry& entry : listing.entries) entries.emplace_back(entry.name, entry.kind);
   std::sort(entries.begin(), entries.end());
@@ -406,6 +407,7 @@ TEST_F(HostFileSystemTest, ListingGivesEveryEntryButFoldersByteForByte) {
             FileErrorKind::path_not_found);
   EXPECT_EQ(files_.list_host_folder((map / "b.txt").string()).error.kind,
             FileErrorKind::path_not_found);
+  EXPECT_FALSE(files_.list_host_folder((map / "b.txt").string()).is_folder);
 }
 
 TEST_F(HostFileSystemTest, RelativeNamesLieInTheWorkingFolderAbsoluteOnesDoNot) {

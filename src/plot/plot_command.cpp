@@ -1,5 +1,6 @@
 #include "plot/plot_command.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "commands/counts.h"
@@ -19,6 +20,7 @@ constexpr commands::AcceptedOptions accepted_options{
     .force = true,
     .title = true,
     .scale = true,
+    .merged = true,
 };
 
 void report(const std::string& text) {
@@ -39,10 +41,17 @@ std::optional<PlotOptions> parse_plot_options(std::span<const std::string_view> 
                          {commands::escaped_name(*given->output)});
   } else if (given->operands.empty()) {
     error = platform::tr("no FILE to draw");
+  } else if (given->merged && given->operands.size() > 1) {
+    error = platform::tr("--merged draws one merged file, not %s files",
+                         {static_cast<std::int64_t>(given->operands.size())});
   }
   if (!error.empty()) return std::nullopt;
-  return PlotOptions{*given->output, given->force, given->title.value_or(""), given->operands,
-                     given->scale == "common" ? Scale::common : Scale::own};
+  return PlotOptions{.picture = *given->output,
+                     .force = given->force,
+                     .title = given->title.value_or(""),
+                     .merged = given->merged,
+                     .paths = given->operands,
+                     .scale = given->scale == "common" ? Scale::common : Scale::own};
 }
 
 int plot_main(int argc, char** argv, platform::HostFileSystem& files,
@@ -68,8 +77,10 @@ int plot_main(int argc, char** argv, platform::HostFileSystem& files,
     return 1;
   }
 
-  PlotInput input = read_plot_files(options->paths, files, environment);
-  const auto file_count = static_cast<std::int64_t>(options->paths.size());
+  PlotInput input = options->merged
+                        ? read_merged_plot_file(options->paths.front(), files, environment)
+                        : read_plot_files(options->paths, files, environment);
+  auto file_count = static_cast<std::int64_t>(options->paths.size());
   if (!input.data) {
     report(input.errors);
     // TRANSLATORS: "1 of 3 files would not merge"; the count that chooses
@@ -82,6 +93,12 @@ int plot_main(int argc, char** argv, platform::HostFileSystem& files,
   PlotData& data = *input.data;
   data.title = commands::escaped_name(options->title);
   data.scale = options->scale;
+  // A merged file's picture keeps the file's name as its title unless one
+  // is given; its files are the ones found in it.
+  if (!options->merged || !options->title.empty()) {
+    data.title = commands::escaped_name(options->title);
+  }
+  if (options->merged) file_count = static_cast<std::int64_t>(data.files.size());
 
   const Picture picture = render(data, *format_of(options->picture));
   if (!picture.error.empty()) {

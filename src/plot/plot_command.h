@@ -1,5 +1,5 @@
 // `mapmerge --plot -o PICTURE [--force] [--title=TEXT] [--scale=own|common]
-// FILE...`: draws the
+// [--merged] FILE...`: draws the
 // merge of the files as a picture of its 64 channels, in the format
 // PICTURE's extension names (.png, .svg, .pdf). The files are read and laid
 // on the time axis as the merge lays them; one that would not merge gets
@@ -23,6 +23,7 @@ struct PlotOptions {
   std::string picture;  // PICTURE, a host path
   bool force = false;   // an existing PICTURE may be replaced
   std::string title;    // empty: the picture names the files
+  bool merged = false;  // the one path is a merged file (plot_input.h)
   std::vector<std::string> paths;
   Scale scale = Scale::own;  // --scale
 };

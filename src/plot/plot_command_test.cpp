@@ -21,6 +21,12 @@ TEST(PlotOptions, PictureTitleAndFiles) {
   EXPECT_EQ(options->picture, "out.png");
   EXPECT_EQ(options->title, "Patient 7");
   EXPECT_EQ(options->paths, (std::vector<std::string>{"a.txt", "-", "-o", "--title=x"}));
+  EXPECT_FALSE(options->merged);
+
+  const std::optional<PlotOptions> merged = parsed({"--merged", "-o", "m.svg", "m.txt"}, error);
+  ASSERT_TRUE(merged) << error;
+  EXPECT_TRUE(merged->merged);
+  EXPECT_EQ(merged->paths, std::vector<std::string>{"m.txt"});
 }
 
 TEST(PlotOptions, WrongCommandLines) {
@@ -36,6 +42,8 @@ TEST(PlotOptions, WrongCommandLines) {
       {{"-o", "p.jpg", "a.txt"}, "the picture's name 'p.jpg' must end in .png, .svg or .pdf"},
       {{"-o", "p\n.gif", "a.txt"}, "the picture's name 'p\\n.gif' must end in .png, .svg or .pdf"},
       {{"-o", "p.png", "--kind=txt", "a.txt"}, "unknown option '--kind=txt'"},
+      {{"-o", "p.png", "--merged", "a.txt", "b.txt"},
+       "--merged draws one merged file, not 2 files"},
   };
   for (const Case& c : cases) {
     std::string error;

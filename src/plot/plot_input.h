@@ -25,4 +25,19 @@ struct PlotInput {
 PlotInput read_plot_files(const std::vector<std::string>& paths, platform::FileSystem& files,
                           const platform::Environment& environment);
 
+// Reads a merged file (a merge's output, up to 1000 records) named by a
+// host path, its times as the merge wrote them. The picture is titled with
+// the file's name, and its files are found from the times (merged_files).
+PlotInput read_merged_plot_file(const std::string& path, platform::FileSystem& files,
+                                const platform::Environment& environment);
+
+// The files of a merged file's records, found from their times alone: the
+// merge lays each file 40000 further on than the one before, and a
+// recording spans far less, so a file begins at the first record and at
+// every record whose time is at least half that shift (20000) above the
+// record before it. Within a file no step is that large as long as a
+// recording spans less than 20000; a file without records leaves no trace.
+// Files are named "#1", "#2", ... in their order.
+std::vector<PlotFile> merged_files(const std::vector<std::int32_t>& times);
+
 }  // namespace plot

@@ -74,5 +74,62 @@ TEST_F(PlotInputTest, MoreRecordsThanOneMergeHoldsIsAnError) {
   EXPECT_NE(input.errors.find("it would be record 1001 of the merge"), std::string::npos);
 }
 
+// A merge's output, read back with its times as they are; its files are
+// found from them. More records than a merge holds is the one error.
+TEST_F(PlotInputTest, AMergedFileIsReadAsTheMergeWroteIt) {
+  std::string merged = "5\r\n";
+  for (const int time : {5, 15, 40000, 80000, 80010}) {
+    merged += std::to_string(time) + "\r\n0";
+    for (int c = 2; c <= 64; ++c) merged += " 7";
+    merged += "\r\n";
+  }
+  files_.add_file("/data/m.txt", merged);
+  const PlotInput input = read_merged_plot_file("/data/m.txt", files_, environment_);
+  ASSERT_TRUE(input.data) << input.errors;
+  EXPECT_EQ(input.data->times, (std::vector<std::int32_t>{5, 15, 40000, 80000, 80010}));
+  EXPECT_EQ(input.data->channels[4][63], 7);
+  EXPECT_EQ(input.data->title, "m.txt");
+  ASSERT_EQ(input.data->files.size(), 3u);
+  EXPECT_EQ(input.data->files[2].start_time, 80000);
+  EXPECT_EQ(input.data->files[2].record_count, 2);
+
+  files_.add_file("/data/big.txt", measurement(1001));
+  const PlotInput big = read_merged_plot_file("/data/big.txt", files_, environment_);
+  EXPECT_FALSE(big.data);
+  EXPECT_NE(big.errors.find("record 1001 is more than the 1000 records a merged file may hold"),
+            std::string::npos)
+      << big.errors;
+}
+
+TEST(MergedFiles, AFileBeginsWhereTheTimeRisesByHalfTheShiftOrMore) {
+  struct Case {
+    std::vector<std::int32_t> times;
+    std::vector<PlotFile> files;  // name, start, records
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{0, 10, 20}, {{"#1", 0, 3}}},
+      // The usual merge: each file from 0, 40000 further on.
+      {{0, 10, 40000, 40010, 80000}, {{"#1", 0, 2}, {"#2", 40000, 2}, {"#3", 80000, 1}}},
+      // Files that begin at times of their own; a file without records
+      // leaves no trace.
+      {{5, 15, 40000, 120300}, {{"#1", 5, 2}, {"#2", 40000, 1}, {"#3", 120300, 1}}},
+      // Times that go back inside a file begin no file.
+      {{100, 50, 60, 40100}, {{"#1", 100, 3}, {"#2", 40100, 1}}},
+      // A step just short of half the shift stays in the file.
+      {{0, 19999, 39999}, {{"#1", 0, 2}, {"#2", 39999, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.times));
+    const std::vector<PlotFile> found = merged_files(c.times);
+    ASSERT_EQ(found.size(), c.files.size());
+    for (std::size_t f = 0; f < found.size(); ++f) {
+      EXPECT_EQ(found[f].name, c.files[f].name);
+      EXPECT_EQ(found[f].start_time, c.files[f].start_time);
+      EXPECT_EQ(found[f].record_count, c.files[f].record_count);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace plot

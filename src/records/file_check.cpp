@@ -55,10 +55,21 @@ std::optional<std::size_t> column_of_text(std::string_view line, std::size_t fro
 // What is being read, for the place and the structure of a failure.
 using Stage = ReadStage;
 
+// The store a file is read into: the per-file store (a measurement file),
+// or the merged store itself (a merged file, read back).
+struct Store {
+  std::int32_t& (*time)(int record);
+  ChannelRow (*channels)(int record);
+  int capacity;
+};
+constexpr Store file_store{file_time, file_channels, file_capacity};
+constexpr Store merged_store{merged_time, merged_channels, merged_capacity};
+
 // Reads one file as the merge does and notes what it finds.
 class FileReading {
  public:
-  explicit FileReading(FileResult& result) : result_(result) {}
+  explicit FileReading(FileResult& result, const Store& store = file_store)
+      : result_(result), store_(store) {}
 
   // Opens the file at a host path on unit 7 for reading only; false, with
   // the error noted, when it cannot be opened. Memory the heap cannot give
@@ -118,10 +129,10 @@ class FileReading {
     int more_out_of_order = 0;
     for (std::int32_t r = 1; r <= count; ++r) {
       stage_ = {Stage::Part::time, r};
-      datafiles::read_time_value(file_time(r));
+      datafiles::read_time_value(store_.time(r));
       time_places_.push_back(textio::last_value_place());
       note_text_left_on_line(platform::tr("record %s's time value", {r}));
-      if (r > 1 && file_time(r) <= file_time(r - 1)) {
+      if (r > 1 && store_.time(r) <= store_.time(r - 1)) {
         if (order_warning != 0) {
           ++more_out_of_order;
         } else {
@@ -129,11 +140,11 @@ class FileReading {
           result_.findings.push_back(warning(
               time_places_.back(),
               platform::tr("time value %s of record %s is not greater than the one before (%s)",
-                           {file_time(r), r, file_time(r - 1)})));
+                           {store_.time(r), r, store_.time(r - 1)})));
         }
       }
       stage_ = {Stage::Part::channel, r};
-      datafiles::read_channel_values(file_channels(r));
+      datafiles::read_channel_values(store_.channels(r));
       // After the last record, note_values_left_over looks further.
       if (r < count) {
         note_text_left_on_line(platform::tr("record %s's channel values", {r}));
@@ -192,7 +203,8 @@ class FileReading {
   // The failure's place, described as the box of a merge's failure
   // describes it to the operator.
   void note_failure(textio::MessageCode code) {
-    ReadFailurePlace where = read_failure_place(code, stage_, result_.record_count, count_place_);
+    ReadFailurePlace where = read_failure_place(code, stage_, result_.record_count, count_place_,
+                                                store_.capacity == merged_capacity);
     result_.message = code;
     result_.findings.push_back(
         {true, where.place, catalog_message(code), std::move(where.where), std::move(where.note)});
@@ -208,6 +220,7 @@ class FileReading {
   }
 
   FileResult& result_;
+  const Store& store_;
   Stage stage_;
   InputPlace count_place_;
   std::vector<InputPlace> time_places_;
@@ -275,6 +288,26 @@ ListCheck::~ListCheck() {
 MergedRecords ListCheck::merged_records() const {
   // A merge that overflowed has counted the record that did not fit.
   return MergedRecords(std::min(merged_count_, merged_capacity));
+}
+
+FileResult ListCheck::check_merged_file(const ListedFile& file) {
+  ++position_;
+  FileResult result;
+  FileReading reading(result, merged_store);
+  if (!reading.open(file.host_path)) return result;
+  if (!file.standard_input && !textio::connected_to_disk_file(measurement_unit)) {
+    FileReading::close_unread();
+    note_not_disk_file(result);
+    return result;
+  }
+  if (!reading.read()) return result;
+  merged_count_ = std::max(result.record_count, 0);
+  total_records_ = merged_count_;
+  if (merged_count_ > 0) {
+    result.first_time = result.first_merged_time = merged_time(1);
+    result.last_time = merged_time(merged_count_);
+  }
+  return result;
 }
 
 FileResult ListCheck::check_next(const ListedFile& file) {

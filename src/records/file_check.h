@@ -84,6 +84,12 @@ class ListCheck {
   // Checks the next file of the list.
   FileResult check_next(const ListedFile& file);
 
+  // Reads a merged file (a merge's output: up to 1000 records, its times
+  // shifted already) straight into the merged store, as the only file of
+  // the list, to be looked at as the merge that wrote it; its records are
+  // then the merged records. Its times are taken as they are.
+  FileResult check_merged_file(const ListedFile& file);
+
   // Records of the files that would merge, in all (the merge holds at most
   // 1000).
   std::int64_t total_records() const { return total_records_; }

@@ -28,7 +28,7 @@ std::optional<platform::FolderListing> folder_argument(platform::FileSystem& fil
   // Listing opens the path as a folder only: a FIFO or a device there is
   // refused at once, not waited on.
   platform::FolderListing listing = files.list_host_folder(argument);
-  if (listing.error) return std::nullopt;
+  if (!listing.is_folder) return std::nullopt;
   return listing;
 }
 

@@ -28,10 +28,11 @@ struct FileList {
 // "-" (a file named "-" is "./-").
 ListedFile named_file(const std::string& argument);
 
-// The listing of a FILE argument that is a folder; nullopt for any other
-// argument, "-" included. A path that cannot be listed is taken as a file:
-// opening it then reports what a merge would report (a folder that may not
-// be read is then access denied, as a merge of it would be).
+// The listing of a FILE argument that is a folder, with its error when the
+// folder may not be read; nullopt for any other argument, "-" included. A
+// path that is not known to be a folder is taken as a file: opening it then
+// reports what a merge would report (a path below a folder that may not be
+// searched is then access denied, as a merge of it would be).
 std::optional<platform::FolderListing> folder_argument(platform::FileSystem& files,
                                                        const std::string& argument);
 

@@ -9,7 +9,8 @@
 namespace records {
 
 ReadFailurePlace read_failure_place(textio::MessageCode code, const ReadStage& stage,
-                                    std::int32_t count, textio::InputPlace count_place) {
+                                    std::int32_t count, textio::InputPlace count_place,
+                                    bool merged_file) {
   ReadFailurePlace out{textio::last_value_place(), {}, {}};
   const std::int32_t record = stage.record;
   switch (stage.part) {
@@ -24,12 +25,18 @@ ReadFailurePlace read_failure_place(textio::MessageCode code, const ReadStage& s
       if (code == textio::msg::array_bounds) {
         out.place = count_place;
         out.where =
-            platform::tr("at the count, %s: record %s is more than the %s records a file may hold",
-                         {count, record, file_capacity});
+            merged_file
+                ? platform::tr(
+                      "at the count, %s: record %s is more than the %s records a merged file may "
+                      "hold",
+                      {count, record, merged_capacity})
+                : platform::tr(
+                      "at the count, %s: record %s is more than the %s records a file may hold",
+                      {count, record, file_capacity});
         // More than a recording holds, yet no more than a merge writes:
         // most likely an earlier merge's output lying among the
         // measurement files, not a broken recording.
-        if (count <= merged_capacity) {
+        if (!merged_file && count <= merged_capacity) {
           out.note = platform::tr(
               "this looks like a merged file (a merge writes up to %s records), not a "
               "measurement file",

@@ -35,8 +35,11 @@ struct ReadFailurePlace {
 // The place of a failure raised while the stage was read, right after it
 // (the reader's places are those of the failing statement). `count` is the
 // file's record count as read, `count_place` where it stands.
+// `merged_file` when the file is read back as a merged file, into the
+// merged store: its count is held to that store's limit.
 ReadFailurePlace read_failure_place(textio::MessageCode code, const ReadStage& stage,
-                                    std::int32_t count, textio::InputPlace count_place);
+                                    std::int32_t count, textio::InputPlace count_place,
+                                    bool merged_file = false);
 
 // A record that the merge cannot hold any more: record `record` of the
 // file would be record `merged_record` of the merge.
