@@ -16,7 +16,7 @@
 #include "platform/one_heap.h"
 #include "platform/resource_limits.h"
 #include "platform/standard_descriptors.h"
-#include "platform/terminal_window.h"
+#include "platform/host_window.h"
 #include "platform/window_thread.h"
 #include "textio/end_of_run.h"
 #include "textio/failure.h"
@@ -28,7 +28,8 @@ namespace {
 // end-of-run prompt.
 std::string base_name(const char* argv0) {
   std::string_view name = argv0 != nullptr ? argv0 : "mapmerge";
-  const std::size_t slash = name.find_last_of('/');
+  // Windows names the program with "\" separators.
+  const std::size_t slash = name.find_last_of("/\\");
   if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
                                        dialog::data_folder_on_drive());
   platform::use_one_heap();
   platform::block_window_signals();
-  static platform::TerminalWindow window(0, 1, environment);
+  platform::TextWindow& window = platform::host_window(environment);
   textio::start_run({&window, &files, &environment, base_name(argv[0])});
 
   if (const platform::ThreadStart started =
