@@ -157,7 +157,7 @@ windows: setup-windows $(WINDOWS_BUILD)/build.ninja
 # its unit tests, the differential against the Linux build, and the
 # Windows-only cases (tests/windows/).
 windows-test: windows setup-windows-test program
-	cmake --build $(WINDOWS_BUILD) --target windows_unit_tests
+	cmake --build $(WINDOWS_BUILD) --target windows_unit_tests windows_fault_program hold_file
 	bash tests/windows/run.sh $(WINDOWS_BUILD) $(BUILD)
 
 # The zip and the installer of the Windows build, the installer tried under Wine.

@@ -15,6 +15,9 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WIN
 # Nothing beyond Windows' own DLLs: the C++ runtime, the compiler's support
 # library and the threads library linked in.
 add_link_options(-static -static-libgcc -static-libstdc++)
+# Debug information in the DWARF version DbgHelp reads (Wine's reads
+# DWARF 4, not GCC's default 5): the traceback's routines, lines and sources.
+add_compile_options(-gdwarf-4)
 
 # Linux files with no Windows twin: the Windows side does their work inside
 # its own files (the console window reads, edits and converts by itself).
@@ -96,3 +99,10 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   add_executable(windows_unit_tests EXCLUDE_FROM_ALL ${windows_tests})
   target_link_libraries(windows_unit_tests PRIVATE mapmerge_dialog gtest gtest_main gmock)
 endif()
+
+# Test-only programs for tests/windows/windows_cases.sh: a run that faults on
+# purpose, and a second process that holds a file.
+add_executable(windows_fault_program EXCLUDE_FROM_ALL tests/windows/fault_program_win.cpp)
+target_link_libraries(windows_fault_program PRIVATE mapmerge_datafiles)
+add_executable(hold_file EXCLUDE_FROM_ALL tests/windows/hold_file.c)
+target_link_options(hold_file PRIVATE -municode)

@@ -103,6 +103,25 @@ void ConsoleWindow::put(void* handle, bool console, std::string_view cp932) {
   flush();
 }
 
+void ConsoleWindow::put_line_end(void* handle, bool console) {
+  if (console) {
+    DWORD written = 0;
+    ::WriteConsoleW(handle, L"\r\n", 2, &written, nullptr);
+  } else {
+    write_bytes(handle, "\r\n", 2);
+  }
+}
+
+void ConsoleWindow::show_line_end() {
+  std::unique_lock lock(output_mutex_, std::defer_lock);
+  if (fault_recorded()) {
+    (void)lock.try_lock();
+  } else {
+    lock.lock();
+  }
+  put_line_end(output_, output_is_console_);
+}
+
 void ConsoleWindow::show(std::string_view cp932) {
   // After a processor exception the lock may be held for good by the code
   // the fault broke off: the output goes on without it.
@@ -117,7 +136,7 @@ void ConsoleWindow::show(std::string_view cp932) {
 
 void ConsoleWindow::show_line(std::string_view text) {
   show(text);
-  show("\r\n");
+  show_line_end();
 }
 
 bool ConsoleWindow::read_typed_line(std::string& line) {
@@ -221,7 +240,7 @@ void ConsoleWindow::draw_box(std::string_view caption, BoxIcon icon, std::string
   struct Lines final : BoxLines {
     explicit Lines(ConsoleWindow& window) : window_(window) {}
     void add(std::string_view cp932) override { window_.show(cp932); }
-    void end_line() override { window_.show("\r\n"); }
+    void end_line() override { window_.show_line_end(); }
     ConsoleWindow& window_;
   } lines(*this);
   draw_message_box(caption, box_words_.icon_word(icon), text, buttons, columns(), lines);
@@ -232,14 +251,14 @@ bool ConsoleWindow::prompt_for_answer(std::string_view prompt, std::string_view 
   show(prompt);
   if (!read_typed_line(answer)) {
     show(at_end);
-    show("\r\n");
+    show_line_end();
     return false;
   }
   // The console echoed the typing itself; other input is shown here, so
   // that a log of the run shows the answer.
   if (!input_is_console_) {
     show(answer);
-    show("\r\n");
+    show_line_end();
   }
   return true;
 }
@@ -259,7 +278,7 @@ bool ConsoleWindow::ask_yes_no(std::string_view caption, BoxIcon icon, std::stri
     const YesNoAnswer word = yes_no_answer(answer);
     if (word != YesNoAnswer::unclear) return word == YesNoAnswer::yes;
     show(words.ask_again);
-    show("\r\n");
+    show_line_end();
   }
 }
 
@@ -280,7 +299,7 @@ void ConsoleWindow::show_error_output(std::string_view text) {
     std::string_view line = text.substr(0, lf);
     if (line.ends_with('\r')) line.remove_suffix(1);
     put(error, console, line);
-    put(error, console, "\r\n");
+    put_line_end(error, console);
     if (lf == std::string_view::npos) break;
     text.remove_prefix(lf + 1);
   }
@@ -288,7 +307,8 @@ void ConsoleWindow::show_error_output(std::string_view text) {
 
 void ConsoleWindow::end_interrupted_line(bool by_sigint) {
   if (!output_is_console_) return;
-  put(output_, true, by_sigint ? "^C\r\n" : "\r\n");
+  if (by_sigint) put(output_, true, "^C");
+  put_line_end(output_, true);
 }
 
 void ConsoleWindow::wait_until_closed() {

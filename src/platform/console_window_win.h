@@ -48,6 +48,9 @@ class ConsoleWindow final : public TextWindow {
  private:
   // Writes code page 932 text to a handle as its kind takes it. No heap.
   void put(void* handle, bool console, std::string_view cp932);
+  // Writes a line end (CR LF) as it is. No heap.
+  void put_line_end(void* handle, bool console);
+  void show_line_end();
   // Shows text on the output, under the output lock.
   void show(std::string_view cp932);
   // Reads one typed line into `line` (code page 932, without its line end);
