@@ -49,7 +49,7 @@ function(mapmerge_windows_layer name dir)
 endfunction()
 
 # DbgHelp looks up the traceback's symbols.
-mapmerge_windows_layer(mapmerge_platform platform Threads::Threads dbghelp)
+mapmerge_windows_layer(mapmerge_platform platform Threads::Threads dbghelp shell32)
 mapmerge_windows_layer(mapmerge_textio textio mapmerge_platform)
 mapmerge_windows_layer(mapmerge_datafiles datafiles mapmerge_textio)
 mapmerge_windows_layer(mapmerge_dialog dialog mapmerge_datafiles)

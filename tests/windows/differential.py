@@ -27,6 +27,8 @@ import sys
 
 WINE = os.environ.get("WINE", "/usr/lib/wine/wine64")
 TIME_LIMIT = 60
+# What Wine needs of the environment of tests/windows/wine_env.sh.
+WINE_VARIABLES = ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES", "LOCPATH")
 
 # Names typed in the dialog: ASCII, case variants, and Japanese names whose
 # double-byte characters end in 0x5C (表 ソ 能 十 予 申) beside others.
@@ -123,7 +125,7 @@ def run_dialog(program, folder, on_windows):
            "TIXO_DIAGNOSTIC_LOG_FILE": place("diag.log"), "MAPMERGE_DRIVE_D": place("drive"),
            "HOME": folder}
     if on_windows:
-        env.update({k: os.environ[k] for k in ("WINEPREFIX", "WINEDEBUG") if k in os.environ})
+        env.update({k: os.environ[k] for k in WINE_VARIABLES if k in os.environ})
         command = [WINE, program]
     else:
         command = [program]
@@ -165,7 +167,7 @@ def command_outcome(program, folder, arguments, on_windows):
     data = os.path.join(folder, "drive", "data", "map")
     env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "HOME": folder}
     if on_windows:
-        env.update({k: os.environ[k] for k in ("WINEPREFIX", "WINEDEBUG") if k in os.environ})
+        env.update({k: os.environ[k] for k in WINE_VARIABLES if k in os.environ})
         command = [WINE, program]
     else:
         command = [program]
@@ -185,7 +187,7 @@ def command_outcome(program, folder, arguments, on_windows):
 
 
 def main():
-    linux, windows, work = sys.argv[1:4]
+    linux, windows, work = (os.path.abspath(path) for path in sys.argv[1:4])
     count = int(sys.argv[4]) if len(sys.argv) > 4 else 220
     rng = random.Random(20261217)
     cases = [Case(number, rng) for number in range(count)]
