@@ -23,6 +23,10 @@ add_compile_options(-gdwarf-4)
 # its own files (the console window reads, edits and converts by itself).
 set(MAPMERGE_LINUX_ONLY host_file host_open terminal_mode terminal_window)
 
+# Files that act by being there (a static initializer) and that nothing
+# calls: linked into the program itself, where a library's would be dropped.
+set(MAPMERGE_PROGRAM_ONLY command_line_win)
+
 # The sources of a layer for Windows: a file with a Windows twin, and a
 # Linux-only one, left out.
 function(mapmerge_windows_sources out dir)
@@ -30,7 +34,8 @@ function(mapmerge_windows_sources out dir)
   set(kept "")
   foreach(source ${all_sources})
     get_filename_component(stem ${source} NAME_WE)
-    if(stem MATCHES "_(test|bench)$" OR stem IN_LIST MAPMERGE_LINUX_ONLY)
+    if(stem MATCHES "_(test|bench)$" OR stem IN_LIST MAPMERGE_LINUX_ONLY OR
+       stem IN_LIST MAPMERGE_PROGRAM_ONLY)
       continue()
     endif()
     if(NOT stem MATCHES "_win$" AND EXISTS ${CMAKE_SOURCE_DIR}/src/${dir}/${stem}_win.cpp)
@@ -58,7 +63,7 @@ mapmerge_windows_layer(mapmerge_merge merge mapmerge_check)
 
 file(GLOB program_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(FILTER program_sources EXCLUDE REGEX "_test\\.cpp$")
-add_executable(mapmerge ${program_sources})
+add_executable(mapmerge ${program_sources} src/platform/command_line_win.cpp)
 target_include_directories(mapmerge PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(mapmerge PRIVATE mapmerge_dialog mapmerge_check mapmerge_merge)
 target_compile_definitions(mapmerge PRIVATE MAPMERGE_VERSION="${PROJECT_VERSION}"

@@ -138,15 +138,19 @@ def run_dialog(program, folder, on_windows):
         return "timeout"
 
 
-def first_line(path):
+def first_line(path, folder, on_windows):
+    """The log's first line, the case folder's path in it (as each system
+    names it) put as FOLDER."""
     try:
         with open(path, "rb") as log:
-            return log.readline().rstrip(b"\r\n")
+            line = log.readline().rstrip(b"\r\n")
     except FileNotFoundError:
         return None
+    shown = windows_path(folder) + "\\" if on_windows else folder + "/"
+    return line.replace(shown.encode("utf-8"), b"FOLDER/")
 
 
-def outcome(folder, status):
+def outcome(folder, status, on_windows):
     files = {}
     drive = os.path.join(folder, "drive")
     for root, _, names in os.walk(drive):
@@ -159,7 +163,7 @@ def outcome(folder, status):
         with open(os.path.join(folder, "console.txt"), "rb") as text:
             console = text.read()
     return {"status": status, "console": console, "files": files,
-            "diagnostic": first_line(os.path.join(folder, "diag.log"))}
+            "diagnostic": first_line(os.path.join(folder, "diag.log"), folder, on_windows)}
 
 
 def command_outcome(program, folder, arguments, on_windows):
@@ -202,7 +206,7 @@ def main():
     def run(job):
         case, side, folder = job
         program = linux if side == "linux" else windows
-        return outcome(folder, run_dialog(program, folder, side == "windows"))
+        return outcome(folder, run_dialog(program, folder, side == "windows"), side == "windows")
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         results = list(pool.map(run, jobs))
