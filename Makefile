@@ -58,7 +58,7 @@ WINDOWS_TEST_SETUP_CHECKS := \
   wine64:/usr/lib/wine/wine64 \
   googletest:/usr/src/googletest/CMakeLists.txt \
   python3:/usr/bin/python3 \
-  g++:/usr/bin/g++
+  locales:/usr/share/i18n/locales/ja_JP
 WINDOWS_PACKAGE_SETUP_CHECKS := \
   nsis:/usr/bin/makensis \
   zip:/usr/bin/zip

@@ -83,26 +83,31 @@ add_dependencies(mapmerge message_catalogs)
 
 # The unit tests that mean the same on both systems, and the Windows side's
 # own (*_win_test.cpp), with GoogleTest built from Debian's sources; run
-# under Wine by tests/windows/run_tests.sh.
+# under Wine by tests/windows/run.sh.
 if(EXISTS /usr/src/googletest/CMakeLists.txt)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  set(windows_tests "")
+  # One test program per layer, as on Linux (a traceback test looks for its
+  # own program's name).
   foreach(dir textio dialog)
     file(GLOB layer_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*_test.cpp)
-    list(APPEND windows_tests ${layer_tests})
+    add_executable(mapmerge_${dir}_tests EXCLUDE_FROM_ALL ${layer_tests})
+    target_link_libraries(mapmerge_${dir}_tests PRIVATE mapmerge_${dir} gtest gtest_main gmock)
   endforeach()
   # The platform layer's pure parts, and the Windows side.
+  set(platform_tests "")
   foreach(stem ascii file_names line_editor message_box unicode_characters)
     if(EXISTS ${CMAKE_SOURCE_DIR}/src/platform/${stem}_test.cpp)
-      list(APPEND windows_tests ${CMAKE_SOURCE_DIR}/src/platform/${stem}_test.cpp)
+      list(APPEND platform_tests ${CMAKE_SOURCE_DIR}/src/platform/${stem}_test.cpp)
     endif()
   endforeach()
   file(GLOB win_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*_win_test.cpp)
-  list(APPEND windows_tests ${win_tests})
-  add_executable(windows_unit_tests EXCLUDE_FROM_ALL ${windows_tests})
-  target_link_libraries(windows_unit_tests PRIVATE mapmerge_dialog gtest gtest_main gmock)
+  list(APPEND platform_tests ${win_tests})
+  add_executable(mapmerge_platform_tests EXCLUDE_FROM_ALL ${platform_tests})
+  target_link_libraries(mapmerge_platform_tests PRIVATE mapmerge_platform gtest gtest_main gmock)
+  add_custom_target(windows_unit_tests DEPENDS mapmerge_textio_tests mapmerge_dialog_tests
+                                               mapmerge_platform_tests)
 endif()
 
 # Test-only programs for tests/windows/windows_cases.sh: a run that faults on

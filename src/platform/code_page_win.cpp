@@ -18,6 +18,16 @@ UINT code_page_of(const char* set) {
   if (set == nullptr) return 0;
   const std::string_view name = set;
   if (name == "UTF-8") return CP_UTF8;
+  // The names iconv knows for the sets a terminal may speak, by the numbers
+  // of the same sets on Windows.
+  constexpr struct {
+    std::string_view name;
+    UINT code_page;
+  } aliases[] = {{"SHIFT_JIS", 932}, {"SJIS", 932},          {"EUC-JP", 20932},
+                 {"ISO-8859-1", 28591}, {"ISO-8859-15", 28605}, {"KOI8-R", 20866}};
+  for (const auto& alias : aliases) {
+    if (name == alias.name) return alias.code_page;
+  }
   if (name.size() > 2 && name.substr(0, 2) == "CP") {
     UINT number = 0;
     for (const char ch : name.substr(2)) {

@@ -62,6 +62,12 @@ std::optional<FileIdentity> identity_at(const std::wstring& path) {
   return identity;
 }
 
+bool has_read_only_attribute(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+         !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool is_standard_input(std::string_view path) {
   return path == standard_input_path;
 }
@@ -153,6 +159,11 @@ OpenResult HostFileSystem::open(const Location& location, Access access, Disposi
   }
   const DWORD creation = disposition == Disposition::open_or_create ? OPEN_ALWAYS : OPEN_EXISTING;
   const std::wstring path = widen_utf8(location.path);
+  // The read-only attribute refuses writing to everyone, administrators
+  // too. Asked for here as well, since Wine run by root lets root write.
+  if ((desired & GENERIC_WRITE) != 0 && has_read_only_attribute(path)) {
+    return OpenResult{nullptr, windows_error(ERROR_ACCESS_DENIED)};
+  }
   HANDLE handle = ::CreateFileW(path.c_str(), desired, share, nullptr, creation,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE && access == Access::read_write_if_disk_file &&

@@ -152,6 +152,13 @@ OutputResult write_whole_output(std::string_view path, std::string_view bytes, R
     return failed(OutputStep::opening, ERROR_ACCESS_DENIED);
   }
   const std::wstring target = widen_utf8(path);
+  // The read-only attribute refuses writing to everyone, administrators
+  // too (asked for here as well, since Wine run by root lets root write).
+  if (const DWORD attributes = ::GetFileAttributesW(target.c_str());
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return failed(OutputStep::opening, ERROR_ACCESS_DENIED);
+  }
   // What is there now, held as a read-write open holds it.
   const HANDLE existing =
       ::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,

@@ -140,8 +140,10 @@ std::string_view base_name(std::string_view path) {
 
 bool symbols_ready = false;
 
-// The image names, kept for the frames that point into them.
-char image_names[8][MAX_PATH];
+// The names the frames point into, one of each per frame: DbgHelp hands out
+// a source's name in a buffer of its own that the next look-up writes over.
+char image_names[max_walk_frames][MAX_PATH];
+char source_names[max_walk_frames][MAX_PATH];
 
 struct LookUpCall {
   const CapturedStack* stack;
@@ -153,7 +155,6 @@ void look_up_body(void* data) {
   const auto& call = *static_cast<LookUpCall*>(data);
   StackWalk& walk = *call.walk;
   const HANDLE process = ::GetCurrentProcess();
-  std::size_t images = 0;
   for (std::size_t i = 0; i < call.stack->kept; ++i) {
     if (walk.frame_count >= std::min(call.options->limit, max_walk_frames)) return;
     const RawFrame& raw = call.stack->frames[i];
@@ -167,12 +168,9 @@ void look_up_body(void* data) {
                                  GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                              reinterpret_cast<LPCSTR>(frame.address), &module)) {
       frame.pc = frame.address - reinterpret_cast<std::uintptr_t>(module);
-      char* name = image_names[images % 8];
+      char* name = image_names[walk.frame_count];
       const DWORD length = ::GetModuleFileNameA(module, name, MAX_PATH);
-      if (length > 0 && length < MAX_PATH) {
-        frame.image = base_name(std::string_view(name, length));
-        ++images;
-      }
+      if (length > 0 && length < MAX_PATH) frame.image = base_name(std::string_view(name, length));
     }
     if (symbols_ready) {
       alignas(SYMBOL_INFO) char room[sizeof(SYMBOL_INFO) + 1024];
@@ -188,7 +186,15 @@ void look_up_body(void* data) {
       DWORD line_displacement = 0;
       if (::SymGetLineFromAddr64(process, frame.address, &line_displacement, &line)) {
         frame.line = static_cast<int>(line.LineNumber);
-        if (line.FileName != nullptr) frame.source_path = line.FileName;
+        if (line.FileName != nullptr) {
+          // With "/" separators, as the traceback cuts a source's folder off.
+          char* source = source_names[walk.frame_count];
+          std::size_t size = 0;
+          for (const char* from = line.FileName; *from != '\0' && size + 1 < MAX_PATH; ++from) {
+            source[size++] = *from == '\\' ? '/' : *from;
+          }
+          frame.source_path = std::string_view(source, size);
+        }
       }
     }
     frame.return_address = has_outer ? call.stack->frames[i + 1].ip : 0;

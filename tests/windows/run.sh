@@ -11,7 +11,9 @@ cd "$(dirname "$0")/../.."
 source tests/windows/wine_env.sh
 
 echo "== unit tests under Wine"
-(cd "$WINDOWS_BUILD" && "$WINE" windows_unit_tests.exe --gtest_brief=1)
+for layer in platform textio dialog; do
+  (cd "$WINDOWS_BUILD" && "$WINE" "mapmerge_${layer}_tests.exe" --gtest_brief=1)
+done
 
 echo "== differential: $LINUX_BUILD/mapmerge against $WINDOWS_BUILD/mapmerge.exe"
 python3 tests/windows/differential.py "$LINUX_BUILD/mapmerge" "$WINDOWS_BUILD/mapmerge.exe" \

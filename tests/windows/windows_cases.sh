@@ -9,6 +9,7 @@ WINDOWS_BUILD=${1:-build-windows}
 LINUX_BUILD=${2:-build}
 cd "$(dirname "$0")/../.."
 source tests/windows/wine_env.sh
+LINUX_PROGRAM="$PWD/$LINUX_BUILD/mapmerge"
 PROGRAM="$WINDOWS_BUILD/mapmerge.exe"
 WORK="$PWD/$WINDOWS_BUILD/windows-cases"
 rm -rf "$WORK"
@@ -104,7 +105,7 @@ chmod 444 "$linux_folder/drive/data/map/out.txt"
 cp "$case_folder/answers.txt" "$linux_folder/"
 (cd "$linux_folder" && TIXO_ACCEPT=answers.txt TIXO_TYPE=console.txt \
   TIXO_DISABLE_DIAGNOSTIC_DISPLAY=1 TIXO_DIAGNOSTIC_LOG_FILE=diag.log \
-  MAPMERGE_DRIVE_D="$linux_folder/drive" "$PWD/$LINUX_BUILD/mapmerge" </dev/null >/dev/null 2>&1)
+  MAPMERGE_DRIVE_D="$linux_folder/drive" "$LINUX_PROGRAM" </dev/null >/dev/null 2>&1)
 linux_line=$(first_line "$linux_folder/diag.log")
 if [ "$status" = 1 ] && [ "$line" = "$linux_line" ] && [ "$(cat "$SCRATCH_D/data/map/out.txt")" = $'old\r' ]; then
   pass "the read-only attribute: status 1, $line (as on Linux)"
@@ -180,7 +181,7 @@ reset_drive
 measurement >"$SCRATCH_D/data/map/a.txt"
 measurement >"$SCRATCH_D/data/map/€uro.txt"
 windows_check=$(cd "$SCRATCH_D/data/map" && timeout 60 "$WINE" "$OLDPWD/$PROGRAM" --check . 2>&1 | tr -d '\r')
-linux_check=$(cd "$SCRATCH_D/data/map" && "$OLDPWD/$LINUX_BUILD/mapmerge" --check . 2>&1)
+linux_check=$(cd "$SCRATCH_D/data/map" && "$LINUX_PROGRAM" --check . 2>&1)
 if [ "$windows_check" = "$linux_check" ] && [ -n "$linux_check" ]; then
   pass "a name code page 932 lacks: --check shows it as Linux does"
 else
