@@ -23,7 +23,7 @@ UINT code_page_of(const char* set) {
   constexpr struct {
     std::string_view name;
     UINT code_page;
-  } aliases[] = {{"SHIFT_JIS", 932}, {"SJIS", 932},          {"EUC-JP", 20932},
+  } aliases[] = {{"SHIFT_JIS", 932},    {"SJIS", 932},          {"EUC-JP", 20932},
                  {"ISO-8859-1", 28591}, {"ISO-8859-15", 28605}, {"KOI8-R", 20866}};
   for (const auto& alias : aliases) {
     if (name == alias.name) return alias.code_page;
@@ -59,16 +59,15 @@ std::size_t character_length(UINT code_page, std::string_view text) {
 // lacks it.
 bool convert_character(UINT from, UINT to, std::string_view character, TextSink& out) {
   wchar_t wide[4];
-  const int wide_length =
-      ::MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, character.data(),
-                            static_cast<int>(character.size()), wide, 4);
+  const int wide_length = ::MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, character.data(),
+                                                static_cast<int>(character.size()), wide, 4);
   if (wide_length <= 0) return false;
   char bytes[16];
   BOOL used_default = FALSE;
   const bool utf8 = to == CP_UTF8;
-  const int length = ::WideCharToMultiByte(to, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide, wide_length,
-                                           bytes, sizeof bytes, nullptr,
-                                           utf8 ? nullptr : &used_default);
+  const int length =
+      ::WideCharToMultiByte(to, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide, wide_length, bytes,
+                            sizeof bytes, nullptr, utf8 ? nullptr : &used_default);
   if (length <= 0 || used_default) return false;
   out.put(std::string_view(bytes, static_cast<std::size_t>(length)));
   return true;

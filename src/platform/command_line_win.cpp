@@ -34,8 +34,7 @@ void take_wide_command_line() {
   ::LocalFree(wide);
 }
 
-[[gnu::section(".CRT$XCU"), gnu::used]] void (*const wide_command_line)() =
-    take_wide_command_line;
+[[gnu::section(".CRT$XCU"), gnu::used]] void (*const wide_command_line)() = take_wide_command_line;
 
 }  // namespace
 }  // namespace platform

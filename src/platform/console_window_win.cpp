@@ -95,8 +95,8 @@ void ConsoleWindow::put(void* handle, bool console, std::string_view cp932) {
       for (int i = 0; i < count; ++i) wide[wide_size++] = character[i];
     } else {
       if (byte_size + 8 > sizeof bytes) flush();
-      const int size = ::WideCharToMultiByte(CP_ACP, 0, character, count, bytes + byte_size, 8,
-                                             "?", nullptr);
+      const int size =
+          ::WideCharToMultiByte(CP_ACP, 0, character, count, bytes + byte_size, 8, "?", nullptr);
       if (size > 0) byte_size += static_cast<std::size_t>(size);
     }
   }
@@ -176,8 +176,7 @@ bool ConsoleWindow::read_typed_line(std::string& line) {
     if (input_begin_ == input_end_) {
       if (end_of_input_) break;
       DWORD count = 0;
-      if (!::ReadFile(input_, input_buffer_, sizeof input_buffer_, &count, nullptr) ||
-          count == 0) {
+      if (!::ReadFile(input_, input_buffer_, sizeof input_buffer_, &count, nullptr) || count == 0) {
         end_of_input_ = true;
         break;
       }
@@ -285,8 +284,8 @@ bool ConsoleWindow::ask_yes_no(std::string_view caption, BoxIcon icon, std::stri
 void ConsoleWindow::set_status(std::string_view text) {
   if (!output_is_console_) return;
   wchar_t title[512];
-  const int size = ::MultiByteToWideChar(932, 0, text.data(), static_cast<int>(text.size()), title,
-                                         511);
+  const int size =
+      ::MultiByteToWideChar(932, 0, text.data(), static_cast<int>(text.size()), title, 511);
   title[size > 0 ? size : 0] = L'\0';
   ::SetConsoleTitleW(title);
 }

@@ -5,6 +5,7 @@
 
 namespace platform {
 
-void make_missing_default_drive(const HostFileSystem&, const Environment&, char, std::string_view) {}
+void make_missing_default_drive(const HostFileSystem&, const Environment&, char, std::string_view) {
+}
 
 }  // namespace platform

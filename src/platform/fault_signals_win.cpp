@@ -109,10 +109,10 @@ void record(const EXCEPTION_RECORD& exception, const CONTEXT& context, const Kin
   }
   recorded.stack_pointer = context.Rsp;
   const Register registers[] = {
-      {"RAX", context.Rax}, {"RBX", context.Rbx}, {"RCX", context.Rcx}, {"RDX", context.Rdx},
-      {"RSI", context.Rsi}, {"RDI", context.Rdi}, {"RBP", context.Rbp}, {"RSP", context.Rsp},
-      {"R8", context.R8},   {"R9", context.R9},   {"R10", context.R10}, {"R11", context.R11},
-      {"R12", context.R12}, {"R13", context.R13}, {"R14", context.R14}, {"R15", context.R15},
+      {"RAX", context.Rax}, {"RBX", context.Rbx},   {"RCX", context.Rcx}, {"RDX", context.Rdx},
+      {"RSI", context.Rsi}, {"RDI", context.Rdi},   {"RBP", context.Rbp}, {"RSP", context.Rsp},
+      {"R8", context.R8},   {"R9", context.R9},     {"R10", context.R10}, {"R11", context.R11},
+      {"R12", context.R12}, {"R13", context.R13},   {"R14", context.R14}, {"R15", context.R15},
       {"RIP", context.Rip}, {"EFL", context.EFlags}};
   for (const Register& value : registers) recorded.registers[recorded.register_count++] = value;
   capture_stack_from_context(&context, 20, recorded.stack);

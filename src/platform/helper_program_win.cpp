@@ -25,8 +25,7 @@ FileError own_program_path(std::string& path) {
   return {};
 }
 
-FileError run_helper_in_place(std::string_view, std::string_view name, char**,
-                              std::string& tried) {
+FileError run_helper_in_place(std::string_view, std::string_view name, char**, std::string& tried) {
   tried = std::string(name);
   return FileError{FileErrorKind::file_not_found, 0,
                    std::make_shared<const std::string>(

@@ -16,8 +16,8 @@ std::string_view host_error_text(int code, FileError::TextRoom& room) {
                        static_cast<DWORD>(code), 0, wide, sizeof wide / sizeof wide[0], nullptr);
   // The system ends its texts with a line end, which a diagnostic's line
   // must not carry.
-  while (length > 0 && (wide[length - 1] == L'\r' || wide[length - 1] == L'\n' ||
-                        wide[length - 1] == L' ')) {
+  while (length > 0 &&
+         (wide[length - 1] == L'\r' || wide[length - 1] == L'\n' || wide[length - 1] == L' ')) {
     --length;
   }
   if (length > 0) {

@@ -40,10 +40,10 @@ std::string join(std::string folder, std::string_view step) {
 // from the heap; false when it does not fit or holds a NUL.
 bool widen_into(std::string_view utf8, wchar_t* out, int room) {
   if (utf8.find('\0') != std::string_view::npos) return false;
-  const int length = utf8.empty() ? 0
-                                  : ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
-                                                          static_cast<int>(utf8.size()), out,
-                                                          room - 1);
+  const int length = utf8.empty()
+                         ? 0
+                         : ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
+                                                 static_cast<int>(utf8.size()), out, room - 1);
   if (length == 0 && !utf8.empty()) return false;
   out[length] = L'\0';
   return true;
@@ -52,10 +52,9 @@ bool widen_into(std::string_view utf8, wchar_t* out, int room) {
 // The identity of the file at a path, without opening it for reading or
 // writing (an open for its attributes alone meets no share mode).
 std::optional<FileIdentity> identity_at(const std::wstring& path) {
-  const HANDLE handle =
-      ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   const FileIdentity identity = identity_of_handle(handle);
   ::CloseHandle(handle);
@@ -191,8 +190,7 @@ FileError HostFileSystem::append_to_host_path(std::string_view path,
   for (std::string_view piece : pieces) {
     while (!piece.empty() && !error) {
       DWORD written = 0;
-      if (!::WriteFile(handle, piece.data(), static_cast<DWORD>(piece.size()), &written,
-                       nullptr)) {
+      if (!::WriteFile(handle, piece.data(), static_cast<DWORD>(piece.size()), &written, nullptr)) {
         error = last_windows_error();
       }
       piece.remove_prefix(written);
@@ -214,13 +212,13 @@ FolderListing HostFileSystem::list_host_folder(std::string_view path) {
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     // A folder that is missing is a missing path, whatever holds it.
-    return FolderListing{{},
-                         windows_error(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error)};
+    return FolderListing{
+        {}, windows_error(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error)};
   }
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    const EntryKind kind =
-        found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE ? EntryKind::special_file : EntryKind::disk_file;
+    const EntryKind kind = found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE ? EntryKind::special_file
+                                                                          : EntryKind::disk_file;
     listing.entries.push_back({narrow_utf8(found.cFileName), kind});
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);

@@ -21,13 +21,15 @@ class WindowsFiles : public ::testing::Test {
   void SetUp() override {
     wchar_t temporary[MAX_PATH];
     ::GetTempPathW(MAX_PATH, temporary);
-    folder_ = narrow_utf8(temporary) + "mapmerge-win-test-" + std::to_string(::GetCurrentProcessId());
+    folder_ =
+        narrow_utf8(temporary) + "mapmerge-win-test-" + std::to_string(::GetCurrentProcessId());
     ::CreateDirectoryW(widen_utf8(folder_).c_str(), nullptr);
     ::CreateDirectoryW(widen_utf8(folder_ + "\\map").c_str(), nullptr);
     environment_.set("MAPMERGE_DRIVE_D", folder_);
   }
   void TearDown() override {
-    for (const char* name : {"\\map\\a.txt", "\\map\\ro.txt", "\\map\\\xE8\xA1\xA8\xE3\x82\xBD.txt"}) {
+    for (const char* name :
+         {"\\map\\a.txt", "\\map\\ro.txt", "\\map\\\xE8\xA1\xA8\xE3\x82\xBD.txt"}) {
       const std::wstring path = widen_utf8(folder_ + name);
       ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
       ::DeleteFileW(path.c_str());
@@ -75,8 +77,8 @@ TEST_F(WindowsFiles, ShareModesMatchTheLinuxLocks) {
     OpenResult first = files.open("d:\\map\\a.txt", c.first, Disposition::open_or_create);
     ASSERT_FALSE(first.error) << first.error.text();
     OpenResult second = files.open("d:\\map\\a.txt", c.second, Disposition::open_existing);
-    EXPECT_EQ(!second.error, c.shared) << static_cast<int>(c.first) << " then "
-                                       << static_cast<int>(c.second);
+    EXPECT_EQ(!second.error, c.shared)
+        << static_cast<int>(c.first) << " then " << static_cast<int>(c.second);
     if (second.error) EXPECT_EQ(second.error.kind, FileErrorKind::sharing_violation);
   }
 }
@@ -87,7 +89,8 @@ TEST_F(WindowsFiles, TheReadOnlyAttributeRefusesWritingButNotReading) {
   ASSERT_FALSE(made.error);
   EXPECT_FALSE(made.file->close());
   ::SetFileAttributesW(widen_utf8(folder_ + "\\map\\ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-  OpenResult writing = files.open("d:\\map\\ro.txt", Access::read_write, Disposition::open_existing);
+  OpenResult writing =
+      files.open("d:\\map\\ro.txt", Access::read_write, Disposition::open_existing);
   EXPECT_EQ(writing.error.kind, FileErrorKind::access_denied);
   OpenResult reading = files.open("d:\\map\\ro.txt", Access::read_only, Disposition::open_existing);
   EXPECT_FALSE(reading.error);
@@ -95,8 +98,9 @@ TEST_F(WindowsFiles, TheReadOnlyAttributeRefusesWritingButNotReading) {
 
 TEST_F(WindowsFiles, MissingFilesAndFoldersAreTheirKinds) {
   HostFileSystem files(environment_);
-  EXPECT_EQ(files.open("d:\\map\\none.txt", Access::read_only, Disposition::open_existing).error.kind,
-            FileErrorKind::file_not_found);
+  EXPECT_EQ(
+      files.open("d:\\map\\none.txt", Access::read_only, Disposition::open_existing).error.kind,
+      FileErrorKind::file_not_found);
   EXPECT_EQ(files.open("d:\\none\\a.txt", Access::read_only, Disposition::open_existing).error.kind,
             FileErrorKind::path_not_found);
   EXPECT_EQ(files.open("d:\\map", Access::read_write, Disposition::open_existing).error.kind,
@@ -110,9 +114,12 @@ TEST_F(WindowsFiles, MissingFilesAndFoldersAreTheirKinds) {
 TEST(WindowsCodePage, ConvertsCodePage932BothWays) {
   EXPECT_EQ(cp932_to_utf8("\x95\x5C\x83\x5C"), "\xE8\xA1\xA8\xE3\x82\xBD");
   EXPECT_EQ(utf8_to_cp932("\xE8\xA1\xA8\xE3\x82\xBD"), "\x95\x5C\x83\x5C");
-  EXPECT_EQ(cp932_to_utf8("ab\x95"), std::nullopt);      // cut in two
+  EXPECT_EQ(cp932_to_utf8("ab\x95"), std::nullopt);        // cut in two
   EXPECT_EQ(utf8_to_cp932("\xE2\x82\xAC"), std::nullopt);  // the euro sign
-  EXPECT_EQ(convert_lossy("a\xE2\x82\xAC" "b", "UTF-8", "CP932", "?"), "a?b");
+  EXPECT_EQ(convert_lossy("a\xE2\x82\xAC"
+                          "b",
+                          "UTF-8", "CP932", "?"),
+            "a?b");
 }
 
 }  // namespace

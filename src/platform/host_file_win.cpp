@@ -34,8 +34,7 @@ class WindowsFile final : public File {
   FileError write(std::string_view bytes) override {
     const std::size_t size = bytes.size();
     while (!bytes.empty()) {
-      const DWORD chunk =
-          bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
+      const DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
       DWORD count = 0;
       if (!::WriteFile(handle_, bytes.data(), chunk, &count, nullptr)) {
         return cut_back(last_windows_error(), size - bytes.size());
@@ -81,9 +80,9 @@ class WindowsFile final : public File {
 FileIdentity identity_of_handle(void* handle) {
   BY_HANDLE_FILE_INFORMATION information;
   if (!::GetFileInformationByHandle(handle, &information)) return FileIdentity{};
-  return FileIdentity{information.dwVolumeSerialNumber,
-                      (std::uint64_t{information.nFileIndexHigh} << 32) |
-                          information.nFileIndexLow};
+  return FileIdentity{
+      information.dwVolumeSerialNumber,
+      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
 
 std::unique_ptr<File> make_windows_file(void* handle) {

@@ -8,7 +8,8 @@ namespace platform {
 
 char* map_pages(std::size_t size) {
   if (size == 0) return nullptr;
-  return static_cast<char*>(::VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  return static_cast<char*>(
+      ::VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
 }
 
 void unmap_pages(char* pages, std::size_t) {

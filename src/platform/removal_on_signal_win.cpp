@@ -56,10 +56,10 @@ InterruptionsHeld::~InterruptionsHeld() {
 
 bool arm_removal_on_interruption(std::string_view path, std::string_view note) {
   if (note.size() > sizeof armed_note || path.find('\0') != std::string_view::npos) return false;
-  const int length = path.empty() ? 0
-                                  : ::MultiByteToWideChar(CP_UTF8, 0, path.data(),
-                                                          static_cast<int>(path.size()),
-                                                          armed_path, 4095);
+  const int length = path.empty()
+                         ? 0
+                         : ::MultiByteToWideChar(CP_UTF8, 0, path.data(),
+                                                 static_cast<int>(path.size()), armed_path, 4095);
   if (length == 0) return false;
   armed_path[length] = L'\0';
   std::memcpy(armed_note, note.data(), note.size());

@@ -23,8 +23,8 @@ bool ensure_standard_descriptors(ClosedOutput closed_output) {
   const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   for (int index = 0; index < 3; ++index) {
     if (!handle_missing(which[index])) continue;
-    const DWORD access = index == 0 || closed_output == ClosedOutput::refused ? GENERIC_READ
-                                                                                 : GENERIC_WRITE;
+    const DWORD access =
+        index == 0 || closed_output == ClosedOutput::refused ? GENERIC_READ : GENERIC_WRITE;
     const HANDLE nul = ::CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                      OPEN_EXISTING, 0, nullptr);
     if (nul == INVALID_HANDLE_VALUE) return false;

@@ -31,7 +31,8 @@ thread_local std::uintptr_t outermost_frame_limit = 0;
 
 void read_words(std::uintptr_t address, std::array<std::uint64_t, 4>& words) {
   MEMORY_BASIC_INFORMATION region;
-  if (address == 0 || ::VirtualQuery(reinterpret_cast<void*>(address), &region, sizeof region) == 0 ||
+  if (address == 0 ||
+      ::VirtualQuery(reinterpret_cast<void*>(address), &region, sizeof region) == 0 ||
       region.State != MEM_COMMIT) {
     return;
   }
@@ -164,9 +165,9 @@ void look_up_body(void* data) {
     frame.address = raw.lookup_pc;
     frame.pc = frame.address;
     HMODULE module = nullptr;
-    if (::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                 GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                             reinterpret_cast<LPCSTR>(frame.address), &module)) {
+    if (::GetModuleHandleExA(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            reinterpret_cast<LPCSTR>(frame.address), &module)) {
       frame.pc = frame.address - reinterpret_cast<std::uintptr_t>(module);
       char* name = image_names[walk.frame_count];
       const DWORD length = ::GetModuleFileNameA(module, name, MAX_PATH);
@@ -245,8 +246,7 @@ void RoutineName::assign_symbol(const char* symbol) {
   std::string_view name = symbol;
   Demangled demangled;
   if (name.starts_with("_Z") &&
-      __gcclibcxx_demangle_callback(symbol, collect_demangled, &demangled) == 0 &&
-      !demangled.cut) {
+      __gcclibcxx_demangle_callback(symbol, collect_demangled, &demangled) == 0 && !demangled.cut) {
     name = std::string_view(demangled.bytes, demangled.size);
   }
   bool call_operator = false;

@@ -36,9 +36,8 @@ std::optional<std::wstring> widen_cp932(std::string_view cp932) {
 
 std::size_t narrow_cp932(std::wstring_view wide, char* out, std::size_t room) {
   if (wide.empty() || room == 0) return 0;
-  const int length =
-      ::WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), out,
-                            static_cast<int>(room), "?", nullptr);
+  const int length = ::WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), out,
+                                           static_cast<int>(room), "?", nullptr);
   return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 

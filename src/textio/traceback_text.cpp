@@ -76,9 +76,9 @@ void add_row(TextBuffer& out, const platform::StackFrame& frame, bool full_sourc
   const std::string_view source = source_of(frame, full_source);
   Piece row;
   row.format("%-17.*s  %8.8llX  %-17.*s  %10.*s  %.*s\n", std::min(length_of(image), 17),
-             image.data(), static_cast<unsigned long long>(frame.pc), std::min(length_of(routine), 17),
-             routine.data(), std::min(length_of(line), 10), line.data(), length_of(source),
-             source.data());
+             image.data(), static_cast<unsigned long long>(frame.pc),
+             std::min(length_of(routine), 17), routine.data(), std::min(length_of(line), 10),
+             line.data(), length_of(source), source.data());
   row.add_to(out);
 }
 
