@@ -21,7 +21,8 @@ add_compile_options(-gdwarf-4)
 
 # Linux files with no Windows twin: the Windows side does their work inside
 # its own files (the console window reads, edits and converts by itself).
-set(MAPMERGE_LINUX_ONLY host_file host_open terminal_mode terminal_window)
+set(MAPMERGE_LINUX_ONLY host_file host_open terminal_input terminal_mode terminal_output
+                         terminal_window)
 
 # Files that act by being there (a static initializer) and that nothing
 # calls: linked into the program itself, where a library's would be dropped.
@@ -57,9 +58,11 @@ endfunction()
 mapmerge_windows_layer(mapmerge_platform platform Threads::Threads dbghelp shell32)
 mapmerge_windows_layer(mapmerge_textio textio mapmerge_platform)
 mapmerge_windows_layer(mapmerge_datafiles datafiles mapmerge_textio)
-mapmerge_windows_layer(mapmerge_dialog dialog mapmerge_datafiles)
-mapmerge_windows_layer(mapmerge_check check mapmerge_dialog)
-mapmerge_windows_layer(mapmerge_merge merge mapmerge_check)
+mapmerge_windows_layer(mapmerge_commands commands mapmerge_platform)
+mapmerge_windows_layer(mapmerge_records records mapmerge_datafiles mapmerge_commands)
+mapmerge_windows_layer(mapmerge_dialog dialog mapmerge_records)
+mapmerge_windows_layer(mapmerge_check check mapmerge_records)
+mapmerge_windows_layer(mapmerge_merge merge mapmerge_records)
 
 file(GLOB program_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(FILTER program_sources EXCLUDE REGEX "_test\\.cpp$")
@@ -90,7 +93,7 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   # One test program per layer, as on Linux (a traceback test looks for its
   # own program's name).
-  foreach(dir textio dialog)
+  foreach(dir textio records dialog)
     file(GLOB layer_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*_test.cpp)
     add_executable(mapmerge_${dir}_tests EXCLUDE_FROM_ALL ${layer_tests})
     target_link_libraries(mapmerge_${dir}_tests PRIVATE mapmerge_${dir} gtest gtest_main gmock)
@@ -106,8 +109,8 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   list(APPEND platform_tests ${win_tests})
   add_executable(mapmerge_platform_tests EXCLUDE_FROM_ALL ${platform_tests})
   target_link_libraries(mapmerge_platform_tests PRIVATE mapmerge_platform gtest gtest_main gmock)
-  add_custom_target(windows_unit_tests DEPENDS mapmerge_textio_tests mapmerge_dialog_tests
-                                               mapmerge_platform_tests)
+  add_custom_target(windows_unit_tests DEPENDS mapmerge_textio_tests mapmerge_records_tests
+                                               mapmerge_dialog_tests mapmerge_platform_tests)
 endif()
 
 # Test-only programs for tests/windows/windows_cases.sh: a run that faults on

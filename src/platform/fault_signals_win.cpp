@@ -1,15 +1,16 @@
-// Processor exceptions on Windows. A vectored exception handler takes them
-// first: on the watched thread it only records the exception (its code,
+// Processor exceptions on Windows. The vectored exception handler
+// (guarded_run_win.cpp) hands them here: on the watched thread this only
+// records the exception (its code,
 // address, registers and the frames from the faulting instruction outward,
 // into storage reserved beforehand) and then resumes the thread at a small
 // landing routine on a stack of its own, which jumps back into run_watched
 // below the routine's frames; the sink composes the diagnostic there, as on
 // Linux. A stack overflow is handled in the room the thread's stack
-// guarantee keeps for it. A guarded body (run_guarded) is left the same
-// way, back into run_guarded.
+// guarantee keeps for it.
 #include <windows.h>
 
 #include "platform/fault_signals.h"
+#include "platform/guarded_run.h"
 #include "platform/traceback_win.h"
 
 namespace platform {
@@ -22,9 +23,6 @@ Fault recorded;
 volatile LONG handling = 0;
 bool faults_end_process = false;
 bool fault_was_recorded = false;
-
-// The guarded body of this thread, when one runs.
-thread_local void** guard_buffer = nullptr;
 
 // The landing routines run on this stack, the faulting one being used up or
 // overflowed.
@@ -91,11 +89,6 @@ void say(const char* text) {
   __builtin_longjmp(landing, 1);
 }
 
-[[noreturn, gnu::noinline]] void land_guarded() {
-  void** buffer = guard_buffer;
-  __builtin_longjmp(buffer, 1);
-}
-
 void record(const EXCEPTION_RECORD& exception, const CONTEXT& context, const Kind& kind) {
   recorded = Fault{};
   recorded.kind = kind.kind;
@@ -119,24 +112,25 @@ void record(const EXCEPTION_RECORD& exception, const CONTEXT& context, const Kin
 }
 
 // Resumes the thread at `routine`, on the landing stack.
-LONG resume_at(CONTEXT& context, void (*routine)()) {
+void resume_at(CONTEXT& context, void (*routine)()) {
   context.Rsp = reinterpret_cast<DWORD64>(landing_stack + sizeof landing_stack) - 64 - 8;
   context.Rip = reinterpret_cast<DWORD64>(routine);
-  return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-LONG CALLBACK on_exception(EXCEPTION_POINTERS* pointers) {
+// The recorder of processor exceptions (guarded_run.h): `info` is the
+// EXCEPTION_RECORD, `context` the CONTEXT, where the thread resumes.
+void on_exception(int code, void* info, void* context_data) {
+  const auto& exception = *static_cast<const EXCEPTION_RECORD*>(info);
+  CONTEXT& context = *static_cast<CONTEXT*>(context_data);
   Kind kind;
-  if (!kind_of(pointers->ExceptionRecord->ExceptionCode, kind)) return EXCEPTION_CONTINUE_SEARCH;
-  CONTEXT& context = *pointers->ContextRecord;
-  if (guard_buffer != nullptr) return resume_at(context, land_guarded);
+  if (!kind_of(static_cast<DWORD>(code), kind)) kind = {FaultKind::access_violation, "EXCEPTION"};
   if (::GetCurrentThreadId() != watched_thread) give_up(kind.name, "on another thread");
   if (faults_end_process || ::InterlockedExchange(&handling, 1) != 0) {
     give_up(kind.name, "while the run was ending");
   }
-  record(*pointers->ExceptionRecord, context, kind);
+  record(exception, context, kind);
   fault_was_recorded = true;
-  return resume_at(context, land_watched);
+  resume_at(context, land_watched);
 }
 
 }  // namespace
@@ -148,8 +142,8 @@ void run_watched(void (*routine)(), FaultSink sink) {
   ULONG guarantee = 64 * 1024;
   ::SetThreadStackGuarantee(&guarantee);
   prepare_symbol_lookup();
-  static PVOID handler = ::AddVectoredExceptionHandler(1, on_exception);
-  (void)handler;
+  record_faults_with(on_exception);
+  install_fault_handler();
   if (__builtin_setjmp(landing) != 0) {
     // Landed after a processor exception: the routine's frames are gone.
     end_walks_at_frame(__builtin_frame_address(0));
@@ -168,19 +162,6 @@ bool fault_being_handled() {
 
 bool fault_recorded() {
   return fault_was_recorded;
-}
-
-bool run_guarded(void (*body)(void* data), void* data) {
-  void* buffer[5];
-  void** const outer = guard_buffer;
-  if (__builtin_setjmp(buffer) != 0) {
-    guard_buffer = outer;
-    return false;
-  }
-  guard_buffer = buffer;
-  body(data);
-  guard_buffer = outer;
-  return true;
 }
 
 Segments segments() {

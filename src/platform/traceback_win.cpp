@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/fault_signals.h"
+#include "platform/guarded_run.h"
 #include "platform/traceback_win.h"
 
 extern "C" int __gcclibcxx_demangle_callback(const char* mangled,

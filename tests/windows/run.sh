@@ -11,7 +11,7 @@ cd "$(dirname "$0")/../.."
 source tests/windows/wine_env.sh
 
 echo "== unit tests under Wine"
-for layer in platform textio dialog; do
+for layer in platform textio records dialog; do
   (cd "$WINDOWS_BUILD" && "$WINE" "mapmerge_${layer}_tests.exe" --gtest_brief=1)
 done
 
