@@ -23,7 +23,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "wine: making the prefix $WINEPREFIX"
   "$WINE" wineboot --init >/dev/null 2>&1
 fi
-"$WINESERVER" -p
+# Kept alive for the runs; one that already runs for the prefix is kept.
+"$WINESERVER" -p 2>/dev/null || true
 trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
 mkdir -p "$SCRATCH_D/data/map"
 ln -sfn "$SCRATCH_D" "$WINEPREFIX/dosdevices/d:"
