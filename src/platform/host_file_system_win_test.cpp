@@ -79,7 +79,9 @@ TEST_F(WindowsFiles, ShareModesMatchTheLinuxLocks) {
     OpenResult second = files.open("d:\\map\\a.txt", c.second, Disposition::open_existing);
     EXPECT_EQ(!second.error, c.shared)
         << static_cast<int>(c.first) << " then " << static_cast<int>(c.second);
-    if (second.error) EXPECT_EQ(second.error.kind, FileErrorKind::sharing_violation);
+    if (second.error) {
+      EXPECT_EQ(second.error.kind, FileErrorKind::sharing_violation);
+    }
   }
 }
 
