@@ -67,7 +67,7 @@ TEST_F(WindowsFiles, ShareModesMatchTheLinuxLocks) {
   HostFileSystem files(environment_);
   const SharingCase cases[] = {
       {Access::read_write, Access::read_write, false},
-      {Access::read_write, Access::read_only, true},
+      {Access::read_write, Access::read_only, false},
       {Access::read_only, Access::read_write, false},
       {Access::read_only, Access::read_only, true},
       {Access::read_write, Access::read_only_no_lock, true},
