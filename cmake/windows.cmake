@@ -54,8 +54,8 @@ function(mapmerge_windows_layer name dir)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# DbgHelp looks up the traceback's symbols.
-mapmerge_windows_layer(mapmerge_platform platform Threads::Threads dbghelp shell32)
+# DbgHelp looks up the traceback's symbols; BCrypt hashes the record's digests.
+mapmerge_windows_layer(mapmerge_platform platform Threads::Threads dbghelp shell32 bcrypt)
 mapmerge_windows_layer(mapmerge_textio textio mapmerge_platform)
 mapmerge_windows_layer(mapmerge_datafiles datafiles mapmerge_textio)
 mapmerge_windows_layer(mapmerge_commands commands mapmerge_platform)

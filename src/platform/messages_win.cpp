@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/helper_program.h"
+#include "platform/message_pattern.h"
 #include "platform/messages.h"
 #include "platform/wide_text_win.h"
 
@@ -121,37 +123,14 @@ void start_messages(const Environment&, std::string_view installed_folder) {
   if (japanese_wanted()) catalog = read_catalog(installed_folder);
 }
 
+// The same filling as on Linux (message_pattern.h), which the failure
+// boxes also use.
 std::string fill_message(std::string_view pattern, std::initializer_list<MessageValue> values) {
-  std::string out;
-  std::size_t next = 0;  // the value a plain "%s" takes
-  while (!pattern.empty()) {
-    const std::size_t percent = pattern.find('%');
-    out += pattern.substr(0, percent);
-    if (percent == std::string_view::npos) break;
-    pattern.remove_prefix(percent + 1);
-    if (pattern.starts_with('%')) {
-      out += '%';
-      pattern.remove_prefix(1);
-      continue;
-    }
-    std::size_t index = 0;
-    std::size_t length = 0;
-    if (pattern.starts_with('s')) {
-      index = next++;
-      length = 1;
-    } else if (pattern.size() >= 3 && pattern[0] >= '1' && pattern[0] <= '9' && pattern[1] == '$' &&
-               pattern[2] == 's') {
-      index = static_cast<std::size_t>(pattern[0] - '1');
-      length = 3;
-    }
-    if (length == 0 || index >= values.size()) {
-      out += '%';
-      continue;
-    }
-    out += values.begin()[index].text();
-    pattern.remove_prefix(length);
-  }
-  return out;
+  std::vector<std::string_view> texts;
+  for (const MessageValue& value : values) texts.push_back(value.text());
+  StringSink out;
+  fill_pattern(pattern, texts, out);
+  return std::move(out.text);
 }
 
 std::string tr(const char* text, std::initializer_list<MessageValue> values) {

@@ -7,6 +7,8 @@
 // and one with the read-only attribute access denied.
 #include <windows.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/messages.h"
@@ -123,6 +125,8 @@ std::string step_text(OutputStep step) {
   switch (step) {
     case OutputStep::none:
       break;
+    case OutputStep::refusing_block_device:
+      return tr("a block device is never an output");
     case OutputStep::opening:
       return tr("opening");
     case OutputStep::making_temporary:
@@ -137,10 +141,28 @@ std::string step_text(OutputStep step) {
   return "";
 }
 
-bool disk_file_exists(std::string_view path) {
+std::string failure_text(const OutputResult& result) {
+  if (result.step == OutputStep::refusing_block_device) return step_text(result.step);
+  return step_text(result.step) + ": " + result.error.text();
+}
+
+// Windows has no block devices a path names as files do, nor links in the
+// mode bits: a mode is a folder, a disk file, or a device or pipe.
+OutputKind output_kind_of_mode(mode_t mode) {
+  if ((mode & S_IFMT) == S_IFDIR) return OutputKind::folder;
+  if ((mode & S_IFMT) == S_IFREG) return OutputKind::replaced;
+  return OutputKind::stream;
+}
+
+// A symbolic link or a junction (a reparse point) is an existing output,
+// like a disk file: it is replaced itself, never written through.
+OutputKind output_kind(std::string_view path) {
   const DWORD attributes = ::GetFileAttributesW(widen_utf8(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-         !(attributes & FILE_ATTRIBUTE_DEVICE);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return OutputKind::nothing;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return OutputKind::replaced;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return OutputKind::folder;
+  if (attributes & FILE_ATTRIBUTE_DEVICE) return OutputKind::stream;
+  return OutputKind::replaced;
 }
 
 OutputResult write_whole_output(std::string_view path, std::string_view bytes, Replacing replacing,
@@ -152,6 +174,13 @@ OutputResult write_whole_output(std::string_view path, std::string_view bytes, R
     return failed(OutputStep::opening, ERROR_ACCESS_DENIED);
   }
   const std::wstring target = widen_utf8(path);
+  // A link is replaced by a new file; the file it names is not even opened.
+  if (const DWORD attributes = ::GetFileAttributesW(target.c_str());
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (replacing == Replacing::refused) return failed(OutputStep::opening, ERROR_FILE_EXISTS);
+    return write_through_temporary(target, bytes, replacing, interruption_note);
+  }
   // The read-only attribute refuses writing to everyone, administrators
   // too (asked for here as well, since Wine run by root lets root write).
   if (const DWORD attributes = ::GetFileAttributesW(target.c_str());
