@@ -63,6 +63,8 @@ mapmerge_windows_layer(mapmerge_records records mapmerge_datafiles mapmerge_comm
 mapmerge_windows_layer(mapmerge_dialog dialog mapmerge_records)
 mapmerge_windows_layer(mapmerge_check check mapmerge_records)
 mapmerge_windows_layer(mapmerge_merge merge mapmerge_records)
+# The version a merge's record names.
+target_compile_definitions(mapmerge_merge PRIVATE MAPMERGE_VERSION="${PROJECT_VERSION}")
 
 file(GLOB program_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(FILTER program_sources EXCLUDE REGEX "_test\\.cpp$")
