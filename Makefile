@@ -50,20 +50,41 @@ FUZZ_SETUP_CHECKS := \
   clang:/usr/bin/clang++ \
   libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
 VALGRIND_SETUP_CHECKS := valgrind:/usr/bin/valgrind
+# The Windows build (MinGW-w64), its tests under Wine with GoogleTest built
+# from Debian's sources, and its installer (NSIS) and zip.
+WINDOWS_SETUP_CHECKS := \
+  cmake:/usr/bin/cmake \
+  ninja-build:/usr/bin/ninja \
+  g++-mingw-w64-x86-64-posix:/usr/bin/x86_64-w64-mingw32-g++-posix \
+  gettext:/usr/bin/msgfmt
+WINDOWS_TEST_SETUP_CHECKS := \
+  wine64:/usr/lib/wine/wine64 \
+  googletest:/usr/src/googletest/CMakeLists.txt \
+  python3:/usr/bin/python3 \
+  locales:/usr/share/i18n/locales/ja_JP
+WINDOWS_PACKAGE_SETUP_CHECKS := \
+  nsis:/usr/bin/makensis \
+  zip:/usr/bin/zip
 SETUP_CHECKS_setup := $(SETUP_CHECKS)
 SETUP_CHECKS_setup-test := $(TEST_SETUP_CHECKS)
 SETUP_CHECKS_setup-deb := $(DEB_SETUP_CHECKS)
 SETUP_CHECKS_setup-lintian := $(LINTIAN_SETUP_CHECKS)
 SETUP_CHECKS_setup-fuzz := $(FUZZ_SETUP_CHECKS)
 SETUP_CHECKS_setup-valgrind := $(VALGRIND_SETUP_CHECKS)
+SETUP_CHECKS_setup-windows := $(WINDOWS_SETUP_CHECKS)
+SETUP_CHECKS_setup-windows-test := $(WINDOWS_TEST_SETUP_CHECKS)
+SETUP_CHECKS_setup-windows-package := $(WINDOWS_PACKAGE_SETUP_CHECKS)
+WINDOWS_BUILD ?= build-windows
 FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
 
 .PHONY: all build program run test test-build setup setup-test setup-deb setup-lintian setup-fuzz \
-  setup-valgrind fuzz valgrind bench install uninstall deb format format-check clean
+  setup-valgrind fuzz valgrind bench install uninstall deb format format-check clean \
+  setup-windows setup-windows-test setup-windows-package windows windows-test windows-package
 
 all: build
 
-setup setup-test setup-deb setup-lintian setup-fuzz setup-valgrind:
+setup setup-test setup-deb setup-lintian setup-fuzz setup-valgrind setup-windows setup-windows-test \
+  setup-windows-package:
 	@missing=""; \
 	for check in $(SETUP_CHECKS_$@); do \
 	  pkg=$${check%%:*}; file=$${check#*:}; \
@@ -127,6 +148,25 @@ fuzz: setup setup-fuzz
 valgrind: build setup-valgrind
 	bash tests/valgrind_run.sh $(BUILD)/mapmerge
 
+# mapmerge.exe for Windows x64, cross-built with MinGW-w64 into build-windows/.
+$(WINDOWS_BUILD)/build.ninja: | setup-windows
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DMAPMERGE_WERROR=ON
+
+windows: setup-windows $(WINDOWS_BUILD)/build.ninja
+	cmake --build $(WINDOWS_BUILD) --target mapmerge
+
+# The Windows build under Wine, in a prefix of its own below build-windows/:
+# its unit tests, the differential against the Linux build, and the
+# Windows-only cases (tests/windows/).
+windows-test: windows setup-windows-test program
+	cmake --build $(WINDOWS_BUILD) --target windows_unit_tests windows_fault_program hold_file
+	bash tests/windows/run.sh $(WINDOWS_BUILD) $(BUILD)
+
+# The zip and the installer of the Windows build, the installer tried under Wine.
+windows-package: windows setup-windows-package setup-windows-test program
+	bash packaging/windows/package.sh $(WINDOWS_BUILD) $(BUILD)
+
 bench: test-build
 	cmake --build $(BUILD) --target reader_bench
 	bash bench/hot_path.sh $(BUILD)/mapmerge $(BUILD)
@@ -144,4 +184,4 @@ format-check:
 	clang-format --dry-run --Werror $(FORMATTED)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -13,11 +13,11 @@
 #include "platform/default_drive.h"
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
+#include "platform/host_window.h"
 #include "platform/messages.h"
 #include "platform/one_heap.h"
 #include "platform/resource_limits.h"
 #include "platform/standard_descriptors.h"
-#include "platform/terminal_window.h"
 #include "platform/window_thread.h"
 #include "textio/end_of_run.h"
 #include "textio/failure.h"
@@ -29,7 +29,8 @@ namespace {
 // end-of-run prompt.
 std::string base_name(const char* argv0) {
   std::string_view name = argv0 != nullptr ? argv0 : "mapmerge";
-  const std::size_t slash = name.find_last_of('/');
+  // Windows names the program with "\" separators.
+  const std::size_t slash = name.find_last_of("/\\");
   if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
                                        dialog::data_folder_on_drive());
   platform::use_one_heap();
   platform::block_window_signals();
-  static platform::TerminalWindow window(0, 1, environment);
+  platform::TextWindow& window = platform::host_window(environment);
   // What the box of a failure adds for the operator.
   static dialog::DialogExplainer explainer(files);
   textio::Runtime runtime{&window, &files, &environment, base_name(argv[0])};

@@ -1,10 +1,6 @@
 #include "platform/file_error.h"
 
-#include <string.h>
-
-#include <cerrno>
-#include <charconv>
-#include <cstring>
+#include "platform/host_error_text.h"
 
 namespace platform {
 namespace {
@@ -45,14 +41,7 @@ const char* kind_text(FileErrorKind kind) {
 std::string_view FileError::text(TextRoom& room) const {
   if (own_text) return *own_text;
   if (host_errno == 0) return kind_text(kind);
-  // The C library's own text, as strerror gives it in the C locale; it
-  // needs no locale and no buffer.
-  if (const char* text = strerrordesc_np(host_errno)) return text;
-  constexpr std::string_view unknown = "Unknown error ";
-  std::memcpy(room.bytes, unknown.data(), unknown.size());
-  char* const end = room.bytes + sizeof room.bytes;
-  const std::to_chars_result number = std::to_chars(room.bytes + unknown.size(), end, host_errno);
-  return {room.bytes, static_cast<std::size_t>(number.ptr - room.bytes)};
+  return host_error_text(host_errno, room);
 }
 
 std::string FileError::text() const {
@@ -71,46 +60,6 @@ FileError FileError::case_variants(std::span<const std::string> names) {
   }
   return FileError{FileErrorKind::sharing_violation, 0,
                    std::make_shared<const std::string>(std::move(text))};
-}
-
-FileError FileError::from_errno(int error_number) {
-  FileErrorKind kind = FileErrorKind::other;
-  switch (error_number) {
-    case 0:
-      kind = FileErrorKind::none;
-      break;
-    case ENOENT:
-      kind = FileErrorKind::file_not_found;
-      break;
-    case ENOTDIR:
-      kind = FileErrorKind::path_not_found;
-      break;
-    case EMFILE:
-    case ENFILE:
-      kind = FileErrorKind::too_many_open_files;
-      break;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      kind = FileErrorKind::access_denied;
-      break;
-    case EROFS:
-      kind = FileErrorKind::write_protected;
-      break;
-    case EEXIST:
-      kind = FileErrorKind::file_exists;
-      break;
-    case ENAMETOOLONG:
-      kind = FileErrorKind::invalid_name;
-      break;
-    case ENOSPC:
-    case EDQUOT:
-      kind = FileErrorKind::disk_full;
-      break;
-    default:
-      break;
-  }
-  return FileError{kind, error_number};
 }
 
 }  // namespace platform

@@ -25,8 +25,9 @@ enum class FileErrorKind {
 
 struct [[nodiscard]] FileError {
   FileErrorKind kind = FileErrorKind::none;
-  // The host errno behind the error; 0 when the layer made the error up
-  // itself (a sharing violation, an invalid name).
+  // The host's code behind the error (errno on Linux, the system error
+  // code on Windows); 0 when the layer made the error up itself (a sharing
+  // violation, an invalid name).
   int host_errno = 0;
   // A sentence the layer composed for this one error, naming what it is
   // about; null when the kind's own sentence or the host's text says it.
@@ -39,10 +40,10 @@ struct [[nodiscard]] FileError {
   // for the names an own text quotes, which are in code page 932.
   std::string text() const;
 
-  // Room for the text of an errno that the C library has no text for
-  // ("Unknown error 4321").
+  // Room for a text composed for the error: one the C library has no text
+  // for ("Unknown error 4321"), or the Windows system's text.
   struct TextRoom {
-    char bytes[32];
+    char bytes[512];
   };
   // The same text without the heap (the end of a run after a processor
   // exception shows it too): a text of the C library or of this layer, or

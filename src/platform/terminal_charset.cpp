@@ -1,9 +1,5 @@
 #include "platform/terminal_charset.h"
 
-#include <iconv.h>
-#include <langinfo.h>
-
-#include <clocale>
 #include <cstring>
 
 #include "platform/ascii.h"
@@ -27,11 +23,8 @@ std::string normalized_charset_name(std::string_view name) {
   return key;
 }
 
-bool iconv_converts(const char* from, const char* to) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  iconv_close(cd);
-  return true;
+bool converts(const char* from, const char* to) {
+  return LossyConverter(from, to, "?").ok();
 }
 
 // NUL, the C0 controls except TAB, and DEL: bytes that a terminal would act on.
@@ -100,7 +93,7 @@ std::string choose_terminal_charset(const char* codeset) {
       key == "ISO646US") {
     return "UTF-8";
   }
-  if (!iconv_converts(codeset, "UTF-8") || !iconv_converts("UTF-8", codeset)) return "UTF-8";
+  if (!converts(codeset, "UTF-8") || !converts("UTF-8", codeset)) return "UTF-8";
   return codeset;
 }
 
@@ -113,12 +106,6 @@ bool locale_name_gives_utf8(std::string_view locale_name) {
   std::string_view codeset = locale_name.substr(dot + 1);
   codeset = codeset.substr(0, codeset.find('@'));
   return normalized_charset_name(codeset) == "UTF8";
-}
-
-std::string locale_terminal_charset(const Environment& env) {
-  if (locale_name_gives_utf8(locale_name_for(env, "LC_CTYPE"))) return "UTF-8";
-  std::setlocale(LC_CTYPE, "");
-  return choose_terminal_charset(nl_langinfo(CODESET));
 }
 
 TerminalCharset::TerminalCharset(std::string charset, bool open_now)

@@ -75,18 +75,18 @@ void add_row(TextBuffer& out, const platform::StackFrame& frame, bool full_sourc
   const std::string_view line = line_of(frame, digits);
   const std::string_view source = source_of(frame, full_source);
   Piece row;
-  row.format("%-17.*s  %8.8lX  %-17.*s  %10.*s  %.*s\n", std::min(length_of(image), 17),
-             image.data(), static_cast<unsigned long>(frame.pc), std::min(length_of(routine), 17),
-             routine.data(), std::min(length_of(line), 10), line.data(), length_of(source),
-             source.data());
+  row.format("%-17.*s  %8.8llX  %-17.*s  %10.*s  %.*s\n", std::min(length_of(image), 17),
+             image.data(), static_cast<unsigned long long>(frame.pc),
+             std::min(length_of(routine), 17), routine.data(), std::min(length_of(line), 10),
+             line.data(), length_of(source), source.data());
   row.add_to(out);
 }
 
 // An address with its segment selector and the address width.
 void add_address(Piece& block, const char* label, std::uint16_t segment, std::uintptr_t address,
                  int bits) {
-  block.format("%-12s%4.4X:%16.16lX (%d-bit)\n", label, static_cast<unsigned>(segment),
-               static_cast<unsigned long>(address), bits);
+  block.format("%-12s%4.4X:%16.16llX (%d-bit)\n", label, static_cast<unsigned>(segment),
+               static_cast<unsigned long long>(address), bits);
 }
 
 void add_labelled(Piece& block, const char* label, std::string_view text) {
@@ -111,8 +111,8 @@ void add_block(TextBuffer& out, std::size_t number, const platform::StackFrame& 
   add_address(block, "Stack", segments.stack, frame.stack_address, bits);
   block.format("%-12s", "Parameters");
   for (std::size_t i = 0; i < frame.parameter_words.size(); ++i) {
-    block.format(i == 0 ? "%16.16lX" : " %16.16lX",
-                 static_cast<unsigned long>(frame.parameter_words[i]));
+    block.format(i == 0 ? "%16.16llX" : " %16.16llX",
+                 static_cast<unsigned long long>(frame.parameter_words[i]));
   }
   block.add("\n\n");
   block.add_to(out);
@@ -120,11 +120,11 @@ void add_block(TextBuffer& out, std::size_t number, const platform::StackFrame& 
 
 void add_registers(TextBuffer& out, const platform::Fault& fault) {
   Piece text;
-  text.format("Registers at the exception (%s, address %16.16lX):\n", fault.signal_name,
-              static_cast<unsigned long>(fault.address));
+  text.format("Registers at the exception (%s, address %16.16llX):\n", fault.signal_name,
+              static_cast<unsigned long long>(fault.address));
   for (std::size_t i = 0; i < fault.register_count; ++i) {
     const platform::Register& r = fault.registers[i];
-    text.format("%-7s%16.16lX", r.name, static_cast<unsigned long>(r.value));
+    text.format("%-7s%16.16llX", r.name, static_cast<unsigned long long>(r.value));
     const bool line_full = (i + 1) % registers_per_line == 0 || i + 1 == fault.register_count;
     text.add(line_full ? "\n" : "  ");
   }

@@ -1,0 +1,175 @@
+// Processor exceptions on Windows. The vectored exception handler
+// (guarded_run_win.cpp) hands them here: on the watched thread this only
+// records the exception (its code,
+// address, registers and the frames from the faulting instruction outward,
+// into storage reserved beforehand) and then resumes the thread at a small
+// landing routine on a stack of its own, which jumps back into run_watched
+// below the routine's frames; the sink composes the diagnostic there, as on
+// Linux. A stack overflow is handled in the room the thread's stack
+// guarantee keeps for it.
+#include <windows.h>
+
+#include "platform/fault_signals.h"
+#include "platform/guarded_run.h"
+#include "platform/traceback_win.h"
+
+namespace platform {
+namespace {
+
+DWORD watched_thread = 0;
+FaultSink fault_sink = nullptr;
+void* landing[5];  // __builtin_setjmp's buffer
+Fault recorded;
+volatile LONG handling = 0;
+bool faults_end_process = false;
+bool fault_was_recorded = false;
+
+// The landing routines run on this stack, the faulting one being used up or
+// overflowed.
+alignas(16) char landing_stack[64 * 1024];
+
+struct Kind {
+  FaultKind kind;
+  const char* name;
+};
+
+bool kind_of(DWORD code, Kind& out) {
+  switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+      out = {FaultKind::access_violation, "EXCEPTION_ACCESS_VIOLATION"};
+      return true;
+    case EXCEPTION_IN_PAGE_ERROR:
+      out = {FaultKind::bus_error, "EXCEPTION_IN_PAGE_ERROR"};
+      return true;
+    case EXCEPTION_STACK_OVERFLOW:
+      out = {FaultKind::stack_overflow, "EXCEPTION_STACK_OVERFLOW"};
+      return true;
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      out = {FaultKind::integer_divide_by_zero, "EXCEPTION_INT_DIVIDE_BY_ZERO"};
+      return true;
+    case EXCEPTION_INT_OVERFLOW:
+      out = {FaultKind::integer_divide_by_zero, "EXCEPTION_INT_OVERFLOW"};
+      return true;
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_UNDERFLOW:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_STACK_CHECK:
+      out = {FaultKind::floating_point, "EXCEPTION_FLT"};
+      return true;
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+      out = {FaultKind::illegal_instruction, "EXCEPTION_ILLEGAL_INSTRUCTION"};
+      return true;
+    case EXCEPTION_PRIV_INSTRUCTION:
+      out = {FaultKind::illegal_instruction, "EXCEPTION_PRIV_INSTRUCTION"};
+      return true;
+    default:
+      return false;
+  }
+}
+
+void say(const char* text) {
+  DWORD written = 0;
+  ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(lstrlenA(text)), &written,
+              nullptr);
+}
+
+[[noreturn]] void give_up(const char* name, const char* where) {
+  say("mapmerge: processor exception (");
+  say(name);
+  say(") ");
+  say(where);
+  say("; the run ends without a diagnostic\r\n");
+  ::ExitProcess(1);
+}
+
+[[noreturn, gnu::noinline]] void land_watched() {
+  __builtin_longjmp(landing, 1);
+}
+
+void record(const EXCEPTION_RECORD& exception, const CONTEXT& context, const Kind& kind) {
+  recorded = Fault{};
+  recorded.kind = kind.kind;
+  recorded.signal_name = kind.name;
+  recorded.pc = context.Rip;
+  recorded.address = reinterpret_cast<std::uintptr_t>(exception.ExceptionAddress);
+  if ((exception.ExceptionCode == EXCEPTION_ACCESS_VIOLATION ||
+       exception.ExceptionCode == EXCEPTION_IN_PAGE_ERROR) &&
+      exception.NumberParameters >= 2) {
+    recorded.address = exception.ExceptionInformation[1];
+  }
+  recorded.stack_pointer = context.Rsp;
+  const Register registers[] = {
+      {"RAX", context.Rax}, {"RBX", context.Rbx},   {"RCX", context.Rcx}, {"RDX", context.Rdx},
+      {"RSI", context.Rsi}, {"RDI", context.Rdi},   {"RBP", context.Rbp}, {"RSP", context.Rsp},
+      {"R8", context.R8},   {"R9", context.R9},     {"R10", context.R10}, {"R11", context.R11},
+      {"R12", context.R12}, {"R13", context.R13},   {"R14", context.R14}, {"R15", context.R15},
+      {"RIP", context.Rip}, {"EFL", context.EFlags}};
+  for (const Register& value : registers) recorded.registers[recorded.register_count++] = value;
+  capture_stack_from_context(&context, 20, recorded.stack);
+}
+
+// Resumes the thread at `routine`, on the landing stack.
+void resume_at(CONTEXT& context, void (*routine)()) {
+  context.Rsp = reinterpret_cast<DWORD64>(landing_stack + sizeof landing_stack) - 64 - 8;
+  context.Rip = reinterpret_cast<DWORD64>(routine);
+}
+
+// The recorder of processor exceptions (guarded_run.h): `info` is the
+// EXCEPTION_RECORD, `context` the CONTEXT, where the thread resumes.
+void on_exception(int code, void* info, void* context_data) {
+  const auto& exception = *static_cast<const EXCEPTION_RECORD*>(info);
+  CONTEXT& context = *static_cast<CONTEXT*>(context_data);
+  Kind kind;
+  if (!kind_of(static_cast<DWORD>(code), kind)) kind = {FaultKind::access_violation, "EXCEPTION"};
+  if (::GetCurrentThreadId() != watched_thread) give_up(kind.name, "on another thread");
+  if (faults_end_process || ::InterlockedExchange(&handling, 1) != 0) {
+    give_up(kind.name, "while the run was ending");
+  }
+  record(exception, context, kind);
+  fault_was_recorded = true;
+  resume_at(context, land_watched);
+}
+
+}  // namespace
+
+void run_watched(void (*routine)(), FaultSink sink) {
+  watched_thread = ::GetCurrentThreadId();
+  fault_sink = sink;
+  // Room on the stack for the handler of a stack overflow.
+  ULONG guarantee = 64 * 1024;
+  ::SetThreadStackGuarantee(&guarantee);
+  prepare_symbol_lookup();
+  record_faults_with(on_exception);
+  install_fault_handler();
+  if (__builtin_setjmp(landing) != 0) {
+    // Landed after a processor exception: the routine's frames are gone.
+    end_walks_at_frame(__builtin_frame_address(0));
+    fault_sink(recorded);
+  }
+  run_as_outermost_routine(routine);
+}
+
+void end_process_on_fault() {
+  faults_end_process = true;
+}
+
+bool fault_being_handled() {
+  return handling != 0 || faults_end_process;
+}
+
+bool fault_recorded() {
+  return fault_was_recorded;
+}
+
+Segments segments() {
+  Segments s;
+  s.address_bits = static_cast<int>(sizeof(void*) * 8);
+  asm("mov %%cs, %0" : "=r"(s.code));
+  asm("mov %%ss, %0" : "=r"(s.stack));
+  return s;
+}
+
+}  // namespace platform

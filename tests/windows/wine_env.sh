@@ -1,0 +1,35 @@
+# Sourced by the Windows tests: a Wine prefix of the build's own below
+# WINDOWS_BUILD (never ~/.wine), set up once as a Japanese Windows (code page
+# 932, from a Japanese locale compiled into the build folder, since Wine takes
+# its code page from the Linux locale), with drive d: mapped through the
+# prefix's dosdevices to a scratch folder; one wineserver kept alive for all
+# the runs (a cold start costs seconds) and stopped at the end.
+WINE=${WINE:-/usr/lib/wine/wine64}
+WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver64}
+export WINE WINESERVER
+export WINEPREFIX="$PWD/$WINDOWS_BUILD/wine-prefix"
+export WINEDEBUG=-all
+# No Mono and no Gecko: the prefix needs neither, and asking for them waits.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LOCPATH="$PWD/$WINDOWS_BUILD/locale"
+export LANG=ja_JP.UTF-8
+SCRATCH_D="$PWD/$WINDOWS_BUILD/drive-d"
+
+if [ ! -d "$LOCPATH/ja_JP.UTF-8" ]; then
+  mkdir -p "$LOCPATH"
+  localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8"
+fi
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "wine: making the prefix $WINEPREFIX"
+  "$WINE" wineboot --init >/dev/null 2>&1
+fi
+# Kept alive for the runs; one that already runs for the prefix is kept.
+"$WINESERVER" -p 2>/dev/null || true
+trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
+mkdir -p "$SCRATCH_D/data/map"
+ln -sfn "$SCRATCH_D" "$WINEPREFIX/dosdevices/d:"
+
+# The Windows form of a Linux path, on Wine's drive Z:.
+windows_path() {
+  printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"
+}
