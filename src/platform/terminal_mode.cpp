@@ -57,8 +57,10 @@ bool enter_line_editing_mode(int fd) {
   editing_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
   editing_settings.c_cc[VMIN] = 1;
   editing_settings.c_cc[VTIME] = 0;
-  apply(fd, editing_settings);
+  // Marked before the switch: a signal that lands right after it must find
+  // the settings to put back.
   editing = true;
+  apply(fd, editing_settings);
   return true;
 }
 
