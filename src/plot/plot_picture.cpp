@@ -133,6 +133,7 @@ void draw_seam_texts(cairo_t* cr, const std::vector<SeamText>& texts, double bas
 // under the grid, the time at which each file begins.
 void draw_seam_labels(cairo_t* cr, const Drawing& d) {
   set_font(cr, label_size);
+  const std::vector<std::string> plain_names = distinct_file_names(d.data.files);
   std::vector<SeamText> names;
   std::vector<SeamText> times;
   for (int column = 1; column <= grid_columns; ++column) {
@@ -140,8 +141,7 @@ void draw_seam_labels(cairo_t* cr, const Drawing& d) {
     for (std::size_t f = 0; f < d.data.files.size(); ++f) {
       const double seam = pixel_centre(share_x(area, d.axis.file_share[f]));
       const std::string time = std::to_string(d.data.files[f].start_time);
-      names.push_back({seam, d.data.files[f].name, std::to_string(f + 1),
-                       short_file_name(d.data.files[f].name)});
+      names.push_back({seam, d.data.files[f].name, std::to_string(f + 1), plain_names[f]});
       times.push_back({seam, time, time});
     }
   }

@@ -59,9 +59,10 @@ std::vector<PlacedText> place_seam_texts(std::vector<SeamText> texts, double lef
   std::stable_sort(texts.begin(), texts.end(),
                    [](const SeamText& a, const SeamText& b) { return a.seam < b.seam; });
   // The text of seam t in its own room, from `space` right of its seam to
-  // `space` before the next one (or `right`): whole, else as its plain
-  // text, else cut; empty where less than three characters are left. Kept,
-  // as a short text looks at the texts of the seams it would reach over.
+  // `space` before the next one (or `right`): whole, else its plain text,
+  // cut where that does not fit either; empty where less than three
+  // characters are left. Kept, as a short text looks at the texts of the
+  // seams it would reach over.
   std::vector<std::optional<std::string>> own(texts.size());
   const auto own_text = [&](std::size_t t) -> const std::string& {
     if (own[t]) return *own[t];
@@ -70,9 +71,11 @@ std::vector<PlacedText> place_seam_texts(std::vector<SeamText> texts, double lef
     const double room = (t + 1 < texts.size() ? texts[t + 1].seam - space : right) - x;
     std::string text;
     if (room > 0) {
-      const bool plain_fits = !seam.plain_text.empty() && width(seam.plain_text) <= room;
-      text =
-          width(seam.text) > room && plain_fits ? seam.plain_text : fitted(seam.text, room, width);
+      if (width(seam.text) <= room) {
+        text = seam.text;
+      } else {
+        text = fitted(seam.plain_text.empty() ? seam.text : seam.plain_text, room, width);
+      }
       if (text != seam.text && text != seam.plain_text && characters(text) < 4) {
         text.clear();  // less than 3 and "…"
       }

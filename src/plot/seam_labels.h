@@ -26,8 +26,9 @@ struct SeamText {
   std::string text;        // a file's name, a time
   std::string short_text;  // where not even three characters of it fit
   // The text without what it shares with the others (a file's name
-  // without the extension every file of a merge has), tried before the
-  // text is cut; empty when there is none.
+  // without its extension and the beginning every file's name has), shown
+  // where the text does not fit, and cut in its place; empty when there is
+  // none.
   std::string plain_text = {};
 };
 
@@ -40,7 +41,7 @@ struct PlacedText {
 // Places the texts of seams between `left` and `right`, in the order of
 // their seams: a text begins `space` right of its seam and uses the room up
 // to `space` before the next seam (the last one up to `right`): whole, else
-// as its plain text, else cut. One cut to less than three characters gives
+// its plain text, cut where that does not fit either. One cut to less than three characters gives
 // way to the short text, which may reach over later seams, up to `right`,
 // where their texts do not fit either: a number never hides a name.
 std::vector<PlacedText> place_seam_texts(std::vector<SeamText> texts, double left, double right,

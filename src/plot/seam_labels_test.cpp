@@ -153,6 +153,11 @@ TEST(SeamLabels, EachTextFitsBeforeTheNextSeamOrGivesWay) {
       {"a name without its extension before it is cut",
        {{0, "run01.txt", "1", "run01"}, {44, "run02.txt", "2", "run02"}},
        {{0, 3, "run01"}, {44, 47, "run02.txt"}}},
+      // Where the plain name does not fit either, it is cut, not the name:
+      // what tells the files apart is kept as long as there is room.
+      {"a plain name cut",
+       {{0, "2026_run01.txt", "1", "run01"}, {33, "2026_run02.txt", "2", "run02"}},
+       {{0, 3, "run…"}, {33, 36, "2026_run02.txt"}}},
       {"a plain name that does not fit either gives way as the name does",
        {{0, "run01.txt", "1", "run01"}, {20, "run02.txt", "2", "run02"}},
        {{0, 3, "1"}, {20, 23, "run02.txt"}}},
