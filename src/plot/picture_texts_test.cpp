@@ -24,7 +24,7 @@ bool text_pixel(Rgb pixel) {
 // edge to a space before the next column's first seam, the picture's last
 // name to a space before the picture's right edge. The next column's name
 // still begins at its seam.
-TEST(PictureTexts, NamesUseTheRoomUpToTheNextSeam) {
+TEST(PlotPicture, NamesUseTheRoomUpToTheNextSeam) {
   PlotData data = ramp_data(10);
   data.files[0].name = "a_long_measurement_file_name_from_the_laboratory_run01.txt";
   const Image image(drawn_png(data));
@@ -75,7 +75,7 @@ double lean(const Image& image, const Box& region) {
 
 // A backslash in the heading and in a name at a seam (where escaped names
 // show them) is drawn as a backslash, not as the Japanese face's yen sign.
-TEST(PictureTexts, BackslashesReadAsBackslashes) {
+TEST(PlotPicture, BackslashesReadAsBackslashes) {
   PlotData titled = ramp_data(10);
   titled.title = "\\";
   PlotData named = ramp_data(10);
@@ -99,7 +99,7 @@ TEST(PictureTexts, BackslashesReadAsBackslashes) {
 
 // The face the picture asks for is there and holds Japanese: a name in
 // Japanese draws as itself, not as empty boxes.
-TEST(PictureTexts, TheFaceHasJapaneseGlyphs) {
+TEST(PlotPicture, TheFaceHasJapaneseGlyphs) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
   cairo_t* cr = cairo_create(surface);
   cairo_select_font_face(cr, picture_font, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
