@@ -73,14 +73,8 @@ bool is_standard_input(std::string_view path) {
 
 }  // namespace
 
-std::string drive_variable(char letter) {
-  return std::string("MAPMERGE_DRIVE_") + to_ascii_upper(letter);
-}
-
 std::optional<std::string> HostFileSystem::drive_folder(char letter) const {
-  if (auto folder = environment_.get(drive_variable(letter)); folder && !folder->empty()) {
-    return *folder;
-  }
+  if (std::optional<std::string> folder = named_drive_folder(letter)) return folder;
   return std::string(1, to_ascii_upper(letter)) + ":\\";
 }
 
@@ -117,16 +111,10 @@ Location HostFileSystem::locate(std::string_view name) {
   return location;
 }
 
-Location HostFileSystem::locate_host_path(std::string_view path) {
-  Location location;
-  location.shown_name = shown_host_path(path);
-  if (path.find('\0') != std::string_view::npos) {
-    location.error = FileError::made_up(FileErrorKind::invalid_name);
-    return location;
-  }
-  location.path = std::string(path);
-  if (!is_standard_input(path)) location.identity = identity_at(widen_utf8(location.path));
-  return location;
+// Standard input has no path to look at.
+std::optional<FileIdentity> HostFileSystem::host_path_identity(const std::string& path) {
+  if (is_standard_input(path)) return std::nullopt;
+  return identity_at(widen_utf8(path));
 }
 
 OpenResult HostFileSystem::open(const Location& location, Access access, Disposition disposition) {
