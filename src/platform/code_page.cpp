@@ -91,10 +91,6 @@ class Iconv {
   iconv_t cd_;
 };
 
-bool is_cp932_or_utf8(const char* set) {
-  return set != nullptr && (std::strcmp(set, "CP932") == 0 || std::strcmp(set, "UTF-8") == 0);
-}
-
 bool same_in_both(std::string_view text, const char* from, const char* to) {
   return ascii_is_shared(from, to) && is_ascii(text);
 }
@@ -108,15 +104,6 @@ std::optional<std::string> convert_strict(std::string_view text, const char* fro
   std::size_t left = text.size();
   if (cd.convert(in, left, out) != 0) return std::nullopt;
   return out;
-}
-
-// Length of the UTF-8 sequence that starts with this byte (1 for a byte that
-// cannot start one, so that the scan always moves on).
-std::size_t utf8_sequence_length(unsigned char lead) {
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-  if (lead >= 0xC2) return 2;
-  return 1;
 }
 
 // The lossy conversion itself: whatever does not convert becomes the
@@ -151,19 +138,6 @@ std::size_t convert_lossy_with(iconv_t cd, bool from_utf8, std::string_view text
 }
 
 }  // namespace
-
-bool is_ascii(std::string_view text) {
-  for (const char ch : text) {
-    if (static_cast<unsigned char>(ch) >= 0x80) return false;
-  }
-  return true;
-}
-
-// Code page 932 and UTF-8 give every ASCII byte, NUL included, the same
-// character.
-bool ascii_is_shared(const char* from, const char* to) {
-  return is_cp932_or_utf8(from) && is_cp932_or_utf8(to);
-}
 
 std::optional<std::string> cp932_to_utf8(std::string_view text) {
   return convert_strict(text, "CP932", "UTF-8");

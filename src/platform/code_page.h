@@ -2,6 +2,7 @@
 // names. The terminal's lossy conversions live with the terminal window.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,11 @@ struct StringSink final : TextSink {
   std::string text;
 };
 
+// Takes the bytes and drops them.
+struct Discard final : TextSink {
+  void put(std::string_view) override {}
+};
+
 // Whether every byte is ASCII.
 bool is_ascii(std::string_view text);
 
@@ -49,6 +55,10 @@ bool is_ascii(std::string_view text);
 // code page 932 and UTF-8, so that ASCII text between them needs no
 // converter.
 bool ascii_is_shared(const char* from, const char* to);
+
+// The length of the UTF-8 sequence that starts with this byte: 1 for a byte
+// that cannot start one, so that a scan always moves on.
+std::size_t utf8_sequence_length(unsigned char lead);
 
 // Converts between any two character sets iconv knows. A sequence that
 // cannot be read, and a character the target set lacks, become

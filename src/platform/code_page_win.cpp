@@ -40,13 +40,6 @@ UINT code_page_of(const char* set) {
   return 0;
 }
 
-std::size_t utf8_sequence_length(unsigned char lead) {
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-  if (lead >= 0xC2) return 2;
-  return 1;
-}
-
 // The bytes of the character that starts `text` in the code page.
 std::size_t character_length(UINT code_page, std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
@@ -71,10 +64,6 @@ bool convert_character(UINT from, UINT to, std::string_view character, TextSink&
   if (length <= 0 || used_default) return false;
   out.put(std::string_view(bytes, static_cast<std::size_t>(length)));
   return true;
-}
-
-bool is_cp932_or_utf8(const char* set) {
-  return set != nullptr && (std::strcmp(set, "CP932") == 0 || std::strcmp(set, "UTF-8") == 0);
 }
 
 // Converts the whole text strictly: nullopt at the first character that
@@ -132,17 +121,6 @@ struct Sets {
 };
 
 }  // namespace
-
-bool is_ascii(std::string_view text) {
-  for (const char ch : text) {
-    if (static_cast<unsigned char>(ch) >= 0x80) return false;
-  }
-  return true;
-}
-
-bool ascii_is_shared(const char* from, const char* to) {
-  return is_cp932_or_utf8(from) && is_cp932_or_utf8(to);
-}
 
 std::optional<std::string> cp932_to_utf8(std::string_view text) {
   return convert_strict(text, 932, CP_UTF8);

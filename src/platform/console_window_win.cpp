@@ -36,18 +36,12 @@ void write_bytes(HANDLE handle, const char* bytes, std::size_t size) {
 }  // namespace
 
 ConsoleWindow::ConsoleWindow(const Environment& env)
-    : input_(::GetStdHandle(STD_INPUT_HANDLE)),
+    : ScreenWindow(static_cast<int>(::GetACP())),
+      input_(::GetStdHandle(STD_INPUT_HANDLE)),
       output_(::GetStdHandle(STD_OUTPUT_HANDLE)),
       input_is_console_(is_console(input_)),
       output_is_console_(is_console(output_)),
-      code_page_(static_cast<int>(::GetACP())),
-      box_words_(box_words()),
       env_(env) {}
-
-void ConsoleWindow::set_close_handler(CloseHandler handler) {
-  const std::lock_guard lock(close_mutex_);
-  close_handler_ = handler;
-}
 
 void ConsoleWindow::put(void* handle, bool console, std::string_view cp932) {
   // One character at a time into buffers on the stack, flushed when full.
@@ -234,51 +228,33 @@ std::size_t ConsoleWindow::columns() const {
   return 80;
 }
 
-void ConsoleWindow::draw_box(std::string_view caption, BoxIcon icon, std::string_view text,
-                             std::string_view buttons) {
+void ConsoleWindow::draw_box(std::string_view caption, std::string_view icon_word,
+                             std::string_view text, std::string_view buttons) {
   struct Lines final : BoxLines {
     explicit Lines(ConsoleWindow& window) : window_(window) {}
     void add(std::string_view cp932) override { window_.show(cp932); }
     void end_line() override { window_.show_line_end(); }
     ConsoleWindow& window_;
   } lines(*this);
-  draw_message_box(caption, box_words_.icon_word(icon), text, buttons, columns(), lines);
+  draw_message_box(caption, icon_word, text, buttons, columns(), lines);
 }
 
 bool ConsoleWindow::prompt_for_answer(std::string_view prompt, std::string_view at_end,
-                                      std::string& answer) {
+                                      TextSink& answer) {
   show(prompt);
-  if (!read_typed_line(answer)) {
+  std::string typed;
+  if (!read_typed_line(typed)) {
     show(at_end);
     show_line_end();
     return false;
   }
-  // The console echoed the typing itself; other input is shown here, so
-  // that a log of the run shows the answer.
+  answer.put(typed);
+  // The console echoed the typing itself; other input is shown here.
   if (!input_is_console_) {
-    show(answer);
+    show(typed);
     show_line_end();
   }
   return true;
-}
-
-void ConsoleWindow::show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) {
-  draw_box(caption, icon, text, box_words_.ok_button);
-  std::string answer;
-  prompt_for_answer(box_words_.press_enter, box_words_.at_end, answer);
-}
-
-bool ConsoleWindow::ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) {
-  const YesNoWords& words = yes_no_words(code_page_);
-  draw_box(caption, icon, text, words.buttons);
-  for (;;) {
-    std::string answer;
-    if (!prompt_for_answer(words.prompt, words.at_end, answer)) return false;
-    const YesNoAnswer word = yes_no_answer(answer);
-    if (word != YesNoAnswer::unclear) return word == YesNoAnswer::yes;
-    show(words.ask_again);
-    show_line_end();
-  }
 }
 
 void ConsoleWindow::set_status(std::string_view text) {
@@ -293,15 +269,10 @@ void ConsoleWindow::set_status(std::string_view text) {
 void ConsoleWindow::show_error_output(std::string_view text) {
   const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
   const bool console = is_console(error);
-  while (!text.empty()) {
-    const std::size_t lf = text.find('\n');
-    std::string_view line = text.substr(0, lf);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+  for_each_line(text, [this, error, console](std::string_view line) {
     put(error, console, line);
     put_line_end(error, console);
-    if (lf == std::string_view::npos) break;
-    text.remove_prefix(lf + 1);
-  }
+  });
 }
 
 void ConsoleWindow::end_interrupted_line(bool by_sigint) {
@@ -315,21 +286,6 @@ void ConsoleWindow::wait_until_closed() {
   while (read_typed_line(typed)) {
   }
   notify_closed();
-}
-
-void ConsoleWindow::notify_closed() {
-  std::unique_lock lock(close_mutex_);
-  if (closing_ && closing_thread_ == std::this_thread::get_id()) {
-    lock.unlock();
-    close(1);
-  }
-  close_done_.wait(lock, [this] { return !closing_; });
-  closing_ = true;
-  closing_thread_ = std::this_thread::get_id();
-  const CloseHandler handler = close_handler_;
-  lock.unlock();
-  if (handler != nullptr) handler();
-  close(1);
 }
 
 void ConsoleWindow::close(int exit_status) {

@@ -13,35 +13,27 @@
 // Windows side only.
 #pragma once
 
-#include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/environment.h"
-#include "platform/message_box.h"
-#include "platform/text_window.h"
+#include "platform/screen_window.h"
 
 namespace platform {
 
-class ConsoleWindow final : public TextWindow {
+class ConsoleWindow final : public ScreenWindow {
  public:
   explicit ConsoleWindow(const Environment& env);
   ConsoleWindow(const ConsoleWindow&) = delete;
   ConsoleWindow& operator=(const ConsoleWindow&) = delete;
 
-  void set_close_handler(CloseHandler handler) override;
   void show_line(std::string_view text) override;
   std::string read_line() override;
-  void show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) override;
-  bool ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) override;
   void set_status(std::string_view text) override;
   void show_error_output(std::string_view text) override;
   void end_interrupted_line(bool by_sigint) override;
-  int code_page() const override { return code_page_; }
   bool input_ended() const override { return end_of_input_ && input_begin_ == input_end_; }
   [[noreturn]] void wait_until_closed() override;
-  [[noreturn]] void notify_closed() override;
   // Ends the process at once (ExitProcess): nothing is flushed.
   [[noreturn]] void close(int exit_status) override;
 
@@ -56,19 +48,16 @@ class ConsoleWindow final : public TextWindow {
   // Reads one typed line into `line` (code page 932, without its line end);
   // false at end of input.
   bool read_typed_line(std::string& line);
-  // Shows the prompt and takes one answer; false at end of input, after
-  // `at_end` has been shown on the prompt's line.
-  bool prompt_for_answer(std::string_view prompt, std::string_view at_end, std::string& answer);
-  void draw_box(std::string_view caption, BoxIcon icon, std::string_view text,
-                std::string_view buttons);
+  void draw_box(std::string_view caption, std::string_view icon_word, std::string_view text,
+                std::string_view buttons) override;
+  bool prompt_for_answer(std::string_view prompt, std::string_view at_end,
+                         TextSink& answer) override;
   std::size_t columns() const;
 
   void* const input_;
   void* const output_;
   const bool input_is_console_;
   const bool output_is_console_;
-  const int code_page_;
-  const BoxWords box_words_;
   const Environment& env_;
 
   char input_buffer_[8192];
@@ -77,11 +66,6 @@ class ConsoleWindow final : public TextWindow {
   bool end_of_input_ = false;
 
   std::mutex output_mutex_;
-  std::mutex close_mutex_;
-  std::condition_variable close_done_;
-  CloseHandler close_handler_ = nullptr;
-  bool closing_ = false;
-  std::thread::id closing_thread_;
 };
 
 }  // namespace platform

@@ -1,9 +1,7 @@
-// The host's error codes. FileError::from_errno (file_error.h) maps an errno
-// to its kind; host_error_text gives the system's own text for a host error
-// code: on Linux strerror's text of an errno in the C locale, on Windows
-// FormatMessageW's of a system error code (in the user's language)
-// converted to code page 932. Without the heap: the end of a run after a
-// processor exception shows it too.
+// The system's own text for a host error code: on Linux strerror's text of
+// an errno in the C locale, on Windows FormatMessageW's of a system error
+// code (in the user's language) converted to code page 932. Without the
+// heap: the end of a run after a processor exception shows it too.
 #pragma once
 
 #include <string_view>
@@ -12,6 +10,8 @@
 
 namespace platform {
 
+// The text, in static storage or composed in `room`; empty when the system
+// has none for the code (FileError::text then says "Unknown error CODE").
 std::string_view host_error_text(int code, FileError::TextRoom& room);
 
 }  // namespace platform

@@ -167,14 +167,8 @@ OpenResult open_path(const std::string& host_path, Access access, Disposition di
 
 }  // namespace
 
-std::string drive_variable(char letter) {
-  return std::string("MAPMERGE_DRIVE_") + to_ascii_upper(letter);
-}
-
 std::optional<std::string> HostFileSystem::drive_folder(char letter) const {
-  if (auto folder = environment_.get(drive_variable(letter)); folder && !folder->empty()) {
-    return *folder;
-  }
+  if (std::optional<std::string> folder = named_drive_folder(letter)) return folder;
   std::string data_home;
   if (auto xdg = environment_.get("XDG_DATA_HOME"); xdg && !xdg->empty()) {
     data_home = *xdg;
@@ -213,18 +207,8 @@ Location HostFileSystem::locate(std::string_view name) {
   return location;
 }
 
-Location HostFileSystem::locate_host_path(std::string_view path) {
-  Location location;
-  location.shown_name = shown_host_path(path);
-  // The host would read a name with a NUL in it as the shorter name before
-  // it: another file.
-  if (path.find('\0') != std::string_view::npos) {
-    location.error = FileError::made_up(FileErrorKind::invalid_name);
-    return location;
-  }
-  location.path = std::string(path);
-  location.identity = identity_at(location.path);
-  return location;
+std::optional<FileIdentity> HostFileSystem::host_path_identity(const std::string& path) {
+  return identity_at(path);
 }
 
 OpenResult HostFileSystem::open(const Location& location, Access access, Disposition disposition) {

@@ -44,6 +44,13 @@ class HostFileSystem : public FileSystem {
   std::optional<std::string> drive_folder(char letter) const;
 
  private:
+  // The folder the drive's variable names, when it is set and not empty.
+  std::optional<std::string> named_drive_folder(char letter) const;
+
+  // The identity of the file at a host path, nullopt when there is none:
+  // the system's own part of locate_host_path.
+  static std::optional<FileIdentity> host_path_identity(const std::string& path);
+
   const Environment& environment_;
 };
 

@@ -73,14 +73,8 @@ bool is_standard_input(std::string_view path) {
 
 }  // namespace
 
-std::string drive_variable(char letter) {
-  return std::string("MAPMERGE_DRIVE_") + to_ascii_upper(letter);
-}
-
 std::optional<std::string> HostFileSystem::drive_folder(char letter) const {
-  if (auto folder = environment_.get(drive_variable(letter)); folder && !folder->empty()) {
-    return *folder;
-  }
+  if (std::optional<std::string> folder = named_drive_folder(letter)) return folder;
   return std::string(1, to_ascii_upper(letter)) + ":\\";
 }
 
@@ -117,16 +111,10 @@ Location HostFileSystem::locate(std::string_view name) {
   return location;
 }
 
-Location HostFileSystem::locate_host_path(std::string_view path) {
-  Location location;
-  location.shown_name = shown_host_path(path);
-  if (path.find('\0') != std::string_view::npos) {
-    location.error = FileError::made_up(FileErrorKind::invalid_name);
-    return location;
-  }
-  location.path = std::string(path);
-  if (!is_standard_input(path)) location.identity = identity_at(widen_utf8(location.path));
-  return location;
+// Standard input has no path to look at.
+std::optional<FileIdentity> HostFileSystem::host_path_identity(const std::string& path) {
+  if (is_standard_input(path)) return std::nullopt;
+  return identity_at(widen_utf8(path));
 }
 
 OpenResult HostFileSystem::open(const Location& location, Access access, Disposition disposition) {
@@ -211,9 +199,14 @@ FolderListing HostFileSystem::list_host_folder(std::string_view path) {
                          FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
+    // Whether the path is a folder that may not be read, or one that cannot
+    // be reached: only its attributes tell.
+    const DWORD attributes = ::GetFileAttributesW(widen_utf8(path).c_str());
+    const bool is_folder =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     // A folder that is missing is a missing path, whatever holds it.
     return FolderListing{
-        {}, windows_error(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error)};
+        {}, windows_error(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error), is_folder};
   }
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
@@ -222,6 +215,7 @@ FolderListing HostFileSystem::list_host_folder(std::string_view path) {
     listing.entries.push_back({narrow_utf8(found.cFileName), kind});
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
+  listing.is_folder = true;
   return listing;
 }
 

@@ -5,10 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <vector>
 
 #include "platform/helper_program.h"
-#include "platform/message_pattern.h"
+#include "platform/message_catalog.h"
 
 namespace platform {
 namespace {
@@ -36,8 +35,9 @@ std::string catalog_folder(std::string_view installed_folder) {
   return {};
 }
 
-// The catalog's text for a message, in UTF-8; the message itself in English.
-const char* looked_up(const char* text) {
+}  // namespace
+
+const char* catalog_text(const char* text) {
   if (!japanese) return text;
   const locale_t before = ::uselocale(lookup_locale);
   const char* translated = ::dgettext(kDomain, text);
@@ -45,7 +45,7 @@ const char* looked_up(const char* text) {
   return translated;
 }
 
-const char* looked_up(const char* singular, const char* plural, std::int64_t count) {
+const char* catalog_text(const char* singular, const char* plural, std::int64_t count) {
   if (!japanese) return count == 1 ? singular : plural;
   const locale_t before = ::uselocale(lookup_locale);
   const char* translated =
@@ -53,8 +53,6 @@ const char* looked_up(const char* singular, const char* plural, std::int64_t cou
   ::uselocale(before);
   return translated;
 }
-
-}  // namespace
 
 void start_messages(const Environment& env, std::string_view installed_folder) {
   if (ansi_code_page(env) != japanese_code_page) return;
@@ -71,23 +69,6 @@ void start_messages(const Environment& env, std::string_view installed_folder) {
   // The commands write UTF-8; the window converts for the terminal.
   ::bind_textdomain_codeset(kDomain, "UTF-8");
   japanese = true;
-}
-
-std::string fill_message(std::string_view pattern, std::initializer_list<MessageValue> values) {
-  std::vector<std::string_view> texts;
-  for (const MessageValue& value : values) texts.push_back(value.text());
-  StringSink out;
-  fill_pattern(pattern, texts, out);
-  return std::move(out.text);
-}
-
-std::string tr(const char* text, std::initializer_list<MessageValue> values) {
-  return fill_message(looked_up(text), values);
-}
-
-std::string tr_n(const char* singular, const char* plural, std::int64_t count,
-                 std::initializer_list<MessageValue> values) {
-  return fill_message(looked_up(singular, plural, count), values);
 }
 
 }  // namespace platform

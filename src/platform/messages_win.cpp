@@ -13,10 +13,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "platform/helper_program.h"
-#include "platform/message_pattern.h"
+#include "platform/message_catalog.h"
 #include "platform/messages.h"
 #include "platform/wide_text_win.h"
 
@@ -103,12 +102,14 @@ std::string read_catalog(std::string_view installed_folder) {
   return {};
 }
 
-const char* looked_up(const char* text) {
+}  // namespace
+
+const char* catalog_text(const char* text) {
   const std::optional<std::string_view> found = translation(text);
   return found ? found->data() : text;
 }
 
-const char* looked_up(const char* singular, const char* plural, std::int64_t count) {
+const char* catalog_text(const char* singular, const char* plural, std::int64_t count) {
   std::string original(singular);
   original += '\0';
   original += plural;
@@ -117,29 +118,8 @@ const char* looked_up(const char* singular, const char* plural, std::int64_t cou
   return count == 1 ? singular : plural;
 }
 
-}  // namespace
-
 void start_messages(const Environment&, std::string_view installed_folder) {
   if (japanese_wanted()) catalog = read_catalog(installed_folder);
-}
-
-// The same filling as on Linux (message_pattern.h), which the failure
-// boxes also use.
-std::string fill_message(std::string_view pattern, std::initializer_list<MessageValue> values) {
-  std::vector<std::string_view> texts;
-  for (const MessageValue& value : values) texts.push_back(value.text());
-  StringSink out;
-  fill_pattern(pattern, texts, out);
-  return std::move(out.text);
-}
-
-std::string tr(const char* text, std::initializer_list<MessageValue> values) {
-  return fill_message(looked_up(text), values);
-}
-
-std::string tr_n(const char* singular, const char* plural, std::int64_t count,
-                 std::initializer_list<MessageValue> values) {
-  return fill_message(looked_up(singular, plural, count), values);
 }
 
 }  // namespace platform

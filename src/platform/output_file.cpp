@@ -14,7 +14,6 @@
 
 #include "platform/host_open.h"
 #include "platform/human_text.h"
-#include "platform/messages.h"
 #include "platform/removal_on_signal.h"
 #include "platform/resource_limits.h"
 
@@ -151,37 +150,6 @@ OutputResult write_through_temporary(const std::string& target, std::string_view
 }
 
 }  // namespace
-
-std::string step_text(OutputStep step) {
-  switch (step) {
-    case OutputStep::none:
-      break;
-    case OutputStep::refusing_block_device:
-      // TRANSLATORS: the whole reason, after "did not write OUTPUT: " or
-      // "the picture cannot be written: ", when the output named is a disk
-      // or a partition (/dev/sdb, /dev/loop0).
-      return tr("a block device is never an output");
-    case OutputStep::opening:
-      // TRANSLATORS: this and the four below: the step at which writing an
-      // output failed, between "did not write OUTPUT: " and the system's
-      // reason.
-      return tr("opening");
-    case OutputStep::making_temporary:
-      return tr("making the temporary file");
-    case OutputStep::writing:
-      return tr("writing");
-    case OutputStep::flushing:
-      return tr("flushing to the disk");
-    case OutputStep::renaming:
-      return tr("renaming into place");
-  }
-  return "";
-}
-
-std::string failure_text(const OutputResult& result) {
-  if (result.step == OutputStep::refusing_block_device) return step_text(result.step);
-  return step_text(result.step) + ": " + result.error.text();
-}
 
 OutputKind output_kind_of_mode(mode_t mode) {
   if (S_ISREG(mode) || S_ISLNK(mode)) return OutputKind::replaced;

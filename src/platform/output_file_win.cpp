@@ -12,7 +12,6 @@
 #include <string>
 
 #include "platform/human_text.h"
-#include "platform/messages.h"
 #include "platform/output_file.h"
 #include "platform/removal_on_signal.h"
 #include "platform/wide_text_win.h"
@@ -122,31 +121,6 @@ OutputResult write_stream(HANDLE handle, std::string_view bytes) {
 }
 
 }  // namespace
-
-std::string step_text(OutputStep step) {
-  switch (step) {
-    case OutputStep::none:
-      break;
-    case OutputStep::refusing_block_device:
-      return tr("a block device is never an output");
-    case OutputStep::opening:
-      return tr("opening");
-    case OutputStep::making_temporary:
-      return tr("making the temporary file");
-    case OutputStep::writing:
-      return tr("writing");
-    case OutputStep::flushing:
-      return tr("flushing to the disk");
-    case OutputStep::renaming:
-      return tr("renaming into place");
-  }
-  return "";
-}
-
-std::string failure_text(const OutputResult& result) {
-  if (result.step == OutputStep::refusing_block_device) return step_text(result.step);
-  return step_text(result.step) + ": " + result.error.text();
-}
 
 // Windows has no block devices a path names as files do, nor links in the
 // mode bits: a mode is a folder, a disk file, or a device or pipe.

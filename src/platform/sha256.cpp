@@ -22,14 +22,7 @@ class Hasher {
   std::string hex() {
     std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest{};
     sha256_digest(&context_, digest.size(), digest.data());
-    constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(2 * digest.size());
-    for (const std::uint8_t byte : digest) {
-      text += digits[byte >> 4];
-      text += digits[byte & 0xF];
-    }
-    return text;
+    return hex_digits(digest);
   }
 
  private:

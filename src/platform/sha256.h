@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ namespace platform {
 
 // The digest of `bytes` as 64 lower-case hex digits, as sha256sum prints it.
 std::string sha256_hex(std::string_view bytes);
+
+// Bytes spelt as lower-case hex digits, two a byte: a digest as it is shown.
+std::string hex_digits(std::span<const std::uint8_t> bytes);
 
 struct [[nodiscard]] FileDigest {
   FileError error;

@@ -46,16 +46,9 @@ class Hasher {
   }
 
   std::string hex() {
-    std::array<unsigned char, digest_size> digest{};
+    std::array<std::uint8_t, digest_size> digest{};
     if (hash_ != nullptr) ::BCryptFinishHash(hash_, digest.data(), digest.size(), 0);
-    constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(2 * digest.size());
-    for (const unsigned char byte : digest) {
-      text += digits[byte >> 4];
-      text += digits[byte & 0xF];
-    }
-    return text;
+    return hex_digits(digest);
   }
 
  private:

@@ -16,11 +16,6 @@ namespace platform {
 // the descriptor refuses them.
 bool write_all(int fd, std::string_view bytes);
 
-// Takes the bytes and drops them.
-struct Discard final : TextSink {
-  void put(std::string_view) override {}
-};
-
 // The bytes for the terminal, gathered in a buffer of fixed size and written
 // whenever it is full and at the end. Once a write fails, the rest is
 // dropped.

@@ -32,10 +32,9 @@ class BoxOnTerminal final : public BoxLines {
 
 TerminalWindow::TerminalWindow(int input_fd, int output_fd, const Environment& env,
                                std::optional<std::string> charset)
-    : input_fd_(input_fd),
+    : ScreenWindow(ansi_code_page(env)),
+      input_fd_(input_fd),
       output_fd_(output_fd),
-      code_page_(ansi_code_page(env)),
-      box_words_(box_words()),
       env_(env),
       // A Japanese system's end-of-run prompt is Japanese: the converters
       // are opened now, before a processor exception could keep them from
@@ -45,11 +44,6 @@ TerminalWindow::TerminalWindow(int input_fd, int output_fd, const Environment& e
       input_is_terminal_(::isatty(input_fd) == 1),
       output_is_terminal_(::isatty(output_fd) == 1),
       editor_(charset_) {}
-
-void TerminalWindow::set_close_handler(CloseHandler handler) {
-  std::lock_guard lock(close_mutex_);
-  close_handler_ = handler;
-}
 
 std::unique_lock<std::mutex> TerminalWindow::lock_output() {
   std::unique_lock lock(output_mutex_, std::defer_lock);
@@ -79,12 +73,12 @@ std::size_t TerminalWindow::columns(int fd) const {
   return kDefaultColumns;
 }
 
-void TerminalWindow::draw_box(std::string_view caption, BoxIcon icon, std::string_view text,
-                              std::string_view buttons) {
+void TerminalWindow::draw_box(std::string_view caption, std::string_view icon_word,
+                              std::string_view text, std::string_view buttons) {
   const std::size_t width = columns(output_fd_);
   write_out([&](Output& out) {
     BoxOnTerminal lines(out, charset_);
-    draw_message_box(caption, box_words_.icon_word(icon), text, buttons, width, lines);
+    draw_message_box(caption, icon_word, text, buttons, width, lines);
   });
 }
 
@@ -130,30 +124,6 @@ bool TerminalWindow::prompt_for_answer(std::string_view prompt, std::string_view
   return true;
 }
 
-void TerminalWindow::show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) {
-  draw_box(caption, icon, text, box_words_.ok_button);
-  Discard answer;
-  prompt_for_answer(box_words_.press_enter, box_words_.at_end, answer);
-}
-
-bool TerminalWindow::ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) {
-  const YesNoWords& words = yes_no_words(code_page_);
-  draw_box(caption, icon, text, words.buttons);
-  for (;;) {
-    struct Word final : TextSink {
-      void put(std::string_view bytes) override { word.add(bytes); }
-      YesNoWord word;
-    } answer;
-    if (!prompt_for_answer(words.prompt, words.at_end, answer)) return false;
-    const YesNoAnswer word = answer.word.answer();
-    if (word != YesNoAnswer::unclear) return word == YesNoAnswer::yes;
-    write_out([&words](Output& out) {
-      out.put_cp932(words.ask_again);
-      out.put("\n");
-    });
-  }
-}
-
 void TerminalWindow::set_status(std::string_view text) {
   if (!output_is_terminal_) return;
   write_out([text](Output& out) {
@@ -167,15 +137,10 @@ void TerminalWindow::show_error_output(std::string_view text) {
   // Under the output lock: the conversion is the one shown lines use.
   const std::unique_lock lock = lock_output();
   Output out(STDERR_FILENO, charset_);
-  while (!text.empty()) {
-    const std::size_t lf = text.find('\n');
-    std::string_view line = text.substr(0, lf);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+  for_each_line(text, [&out](std::string_view line) {
     out.put_cp932(line);
     out.put("\n");
-    if (lf == std::string_view::npos) break;
-    text.remove_prefix(lf + 1);
-  }
+  });
   out.flush();
 }
 
@@ -193,26 +158,6 @@ void TerminalWindow::wait_until_closed() {
   while (read_typed_line("", typed, longest_line)) {
   }
   notify_closed();
-}
-
-void TerminalWindow::notify_closed() {
-  std::unique_lock lock(close_mutex_);
-  if (closing_ && closing_thread_ == std::this_thread::get_id()) {
-    // The handler itself met the closing again: it cannot finish, so the
-    // process ends here.
-    lock.unlock();
-    close(1);
-  }
-  // A handler running on another thread ends the process; this caller waits
-  // for good.
-  close_done_.wait(lock, [this] { return !closing_; });
-  closing_ = true;
-  closing_thread_ = std::this_thread::get_id();
-  const CloseHandler handler = close_handler_;
-  lock.unlock();
-  if (handler != nullptr) handler();
-  // No handler, or one that came back: the window is closed all the same.
-  close(1);
 }
 
 void TerminalWindow::close(int exit_status) {

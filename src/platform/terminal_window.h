@@ -22,24 +22,21 @@
 // thread may show lines and close the window.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "platform/environment.h"
 #include "platform/line_editor.h"
-#include "platform/message_box.h"
+#include "platform/screen_window.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_output.h"
-#include "platform/text_window.h"
 
 namespace platform {
 
-class TerminalWindow final : public TextWindow {
+class TerminalWindow final : public ScreenWindow {
  public:
   // Works on the two file descriptors (0 and 1 for the process's terminal;
   // the window does not close them). The code page comes from the locale
@@ -53,27 +50,18 @@ class TerminalWindow final : public TextWindow {
   TerminalWindow(const TerminalWindow&) = delete;
   TerminalWindow& operator=(const TerminalWindow&) = delete;
 
-  void set_close_handler(CloseHandler handler) override;
   void show_line(std::string_view text) override;
   // A typed line longer than longest_line is handed on in parts of that
   // size (on a terminal, up to the end of the character that reaches it),
   // so that endless input without a line feed (a device of zeros on
   // standard input) takes bounded memory.
   std::string read_line() override;
-  void show_ok_box(std::string_view caption, BoxIcon icon, std::string_view text) override;
-  bool ask_yes_no(std::string_view caption, BoxIcon icon, std::string_view text) override;
   void set_status(std::string_view text) override;
   // On descriptor 2, each line ended with a plain line feed.
   void show_error_output(std::string_view text) override;
   void end_interrupted_line(bool by_sigint) override;
-  int code_page() const override { return code_page_; }
   bool input_ended() const override { return end_of_input_ && input_begin_ == input_end_; }
   [[noreturn]] void wait_until_closed() override;
-
-  // Runs the close handler once. A second caller, on another thread, waits
-  // until the first one has ended the process. Closing again from inside the
-  // handler, on its own thread, ends the process with status 1 at once.
-  [[noreturn]] void notify_closed() override;
 
   // Ends the process at once with _exit, the terminal's settings put back:
   // no output is flushed, no static object is destroyed (another thread may
@@ -123,18 +111,13 @@ class TerminalWindow final : public TextWindow {
   // boxes and editing of its new width.
   std::size_t columns(int fd) const;
 
-  void draw_box(std::string_view caption, BoxIcon icon, std::string_view text,
-                std::string_view buttons);
-
-  // Shows the prompt and takes one answer, whose bytes go to `answer`;
-  // false at end of input, after `at_end` has been shown on the prompt's
-  // line. Both texts are code page 932.
-  bool prompt_for_answer(std::string_view prompt, std::string_view at_end, TextSink& answer);
+  void draw_box(std::string_view caption, std::string_view icon_word, std::string_view text,
+                std::string_view buttons) override;
+  bool prompt_for_answer(std::string_view prompt, std::string_view at_end,
+                         TextSink& answer) override;
 
   const int input_fd_;
   const int output_fd_;
-  const int code_page_;
-  const BoxWords box_words_;
   const Environment& env_;
   const TerminalCharset charset_;
   const bool input_is_terminal_;
@@ -149,12 +132,6 @@ class TerminalWindow final : public TextWindow {
 
   std::mutex output_mutex_;
   bool output_gone_ = false;
-
-  std::mutex close_mutex_;
-  std::condition_variable close_done_;
-  CloseHandler close_handler_ = nullptr;
-  bool closing_ = false;
-  std::thread::id closing_thread_;
 };
 
 template <typename Draw>
