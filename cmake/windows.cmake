@@ -102,7 +102,7 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   endforeach()
   # The platform layer's pure parts, and the Windows side.
   set(platform_tests "")
-  foreach(stem ascii file_names line_editor message_box unicode_characters)
+  foreach(stem ascii file_names line_editor message_box sha256 unicode_characters whole_file)
     if(EXISTS ${CMAKE_SOURCE_DIR}/src/platform/${stem}_test.cpp)
       list(APPEND platform_tests ${CMAKE_SOURCE_DIR}/src/platform/${stem}_test.cpp)
     endif()

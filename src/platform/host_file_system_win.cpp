@@ -211,9 +211,14 @@ FolderListing HostFileSystem::list_host_folder(std::string_view path) {
                          FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
+    // Whether the path is a folder that may not be read, or a path that
+    // cannot be reached: its attributes tell.
+    const DWORD attributes = ::GetFileAttributesW(widen_utf8(path).c_str());
+    const bool is_folder =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     // A folder that is missing is a missing path, whatever holds it.
     return FolderListing{
-        {}, windows_error(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error)};
+        {}, windows_error(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error), is_folder};
   }
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
@@ -222,6 +227,7 @@ FolderListing HostFileSystem::list_host_folder(std::string_view path) {
     listing.entries.push_back({narrow_utf8(found.cFileName), kind});
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
+  listing.is_folder = true;
   return listing;
 }
 
