@@ -58,7 +58,7 @@ function(mapmerge_windows_layer name dir)
 endfunction()
 
 # DbgHelp looks up the traceback's symbols; BCrypt hashes the record's digests.
-mapmerge_windows_layer(mapmerge_platform platform Threads::Threads dbghelp shell32 bcrypt)
+mapmerge_windows_layer(mapmerge_platform platform Threads::Threads dbghelp bcrypt)
 mapmerge_windows_layer(mapmerge_textio textio mapmerge_platform)
 mapmerge_windows_layer(mapmerge_datafiles datafiles mapmerge_textio)
 mapmerge_windows_layer(mapmerge_commands commands mapmerge_platform)

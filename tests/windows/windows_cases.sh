@@ -186,17 +186,22 @@ else
 fi
 
 # 6. A name that code page 932 cannot show: --check lists it escaped, as on
-# Linux.
+# Linux, whether it finds it in a folder or is given it on its command line.
 reset_drive
 measurement >"$SCRATCH_D/data/map/a.txt"
 measurement >"$SCRATCH_D/data/map/€uro.txt"
-windows_check=$(cd "$SCRATCH_D/data/map" && timeout 60 "$WINE" "$OLDPWD/$PROGRAM" --check . 2>&1 | tr -d '\r')
-linux_check=$(cd "$SCRATCH_D/data/map" && "$LINUX_PROGRAM" --check . 2>&1)
-if [ "$windows_check" = "$linux_check" ] && [ -n "$linux_check" ]; then
-  pass "a name code page 932 lacks: --check shows it as Linux does"
-else
-  fail "unconvertible name: Windows '$windows_check', Linux '$linux_check'"
-fi
+for operands in . "€uro.txt a.txt"; do
+  # shellcheck disable=SC2086 # the operands are split on purpose
+  windows_check=$(cd "$SCRATCH_D/data/map" &&
+    timeout 60 "$WINE" "$OLDPWD/$PROGRAM" --check $operands 2>&1 | tr -d '\r')
+  # shellcheck disable=SC2086
+  linux_check=$(cd "$SCRATCH_D/data/map" && "$LINUX_PROGRAM" --check $operands 2>&1)
+  if [ "$windows_check" = "$linux_check" ] && [ -n "$linux_check" ]; then
+    pass "a name code page 932 lacks: --check $operands shows it as Linux does"
+  else
+    fail "unconvertible name, --check $operands: Windows '$windows_check', Linux '$linux_check'"
+  fi
+done
 
 # 7. Environment values with characters code page 932 lacks (€) or whose
 # second byte is 0x5C in it (表): the drive folder and the transcript are
