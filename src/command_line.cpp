@@ -1,7 +1,6 @@
 #include "command_line.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,8 +11,8 @@
 #include "commands/synopses.h"
 #include "dialog/full_name.h"
 #include "platform/helper_program.h"
+#include "platform/human_text.h"
 #include "platform/messages.h"
-#include "platform/terminal_charset.h"
 
 #ifndef MAPMERGE_VERSION
 #define MAPMERGE_VERSION "0"
@@ -41,12 +40,17 @@ constexpr std::string_view kVersion =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+// A line for people on standard error; when standard error cannot take it,
+// there is no one left to tell.
+void report_error(std::string_view text) {
+  (void)platform::write_human_text(platform::StandardStream::error, text);
+}
+
 // Writes the text to standard output and makes sure it got there: a full
 // disk or a closed pipe shows only when the buffer is flushed.
 int print(std::string_view text) {
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  if (written && std::fflush(stdout) == 0) return 0;
-  std::fputs(platform::tr("mapmerge: write error: %s\n", {std::strerror(errno)}).c_str(), stderr);
+  if (platform::write_human_text(platform::StandardStream::output, text)) return 0;
+  report_error(platform::tr("mapmerge: write error: %s\n", {std::strerror(errno)}));
   return 1;
 }
 
@@ -74,9 +78,8 @@ Request parse_command_line(int argc, char** argv) {
   return {Action::usage_error, first};
 }
 
-int print_help(const platform::Environment& env, const std::string& drive_d_folder) {
-  const platform::TerminalCharset terminal(platform::locale_terminal_charset(env));
-  return print(terminal.from_utf8(help_text(drive_d_folder)));
+int print_help(const std::string& drive_d_folder) {
+  return print(help_text(drive_d_folder));
 }
 
 int print_version() {
@@ -89,7 +92,7 @@ int usage_error(std::string_view argument) {
       "%s | %s]\n",
       {commands::escaped_name(argument), platform::tr(commands::check_synopsis),
        platform::tr(commands::merge_synopsis), platform::tr(commands::plot_synopsis)});
-  std::fputs(usage.c_str(), stderr);
+  report_error(usage);
   return 2;
 }
 
@@ -99,10 +102,8 @@ int run_plot_helper(char** argv) {
       platform::run_helper_in_place(MAPMERGE_HELPER_FOLDER, MAPMERGE_PLOT_HELPER, argv, tried);
   // TRANSLATORS: the first %s is the path of the program tried, the second
   // the system's reason.
-  std::fputs(platform::tr("mapmerge: --plot: the program that draws, %s, cannot be started: %s\n",
-                          {tried, error.text()})
-                 .c_str(),
-             stderr);
+  report_error(platform::tr("mapmerge: --plot: the program that draws, %s, cannot be started: %s\n",
+                            {tried, error.text()}));
   return 1;
 }
 
@@ -118,7 +119,7 @@ int run_check(int argc, char** argv, platform::HostFileSystem& files,
   StandardOutputReport report;
   const check::CommandResult result =
       check::run_check_command(arguments, files, env, folder, report);
-  std::fputs(result.errors.c_str(), stderr);
+  report_error(result.errors);
   return result.exit_status;
 }
 

@@ -26,8 +26,9 @@ Request parse_command_line(int argc, char** argv);
 // Each returns the process's exit status. Help and version go to standard
 // output: 0 when written, 1 (with a message on standard error) when standard
 // output cannot take them. A usage error is one line on standard error and
-// status 2.
-int print_help(const platform::Environment& env, const std::string& drive_d_folder);
+// status 2. What they write is in the character set of the user's locale
+// (platform/human_text.h), as every line the commands write for people.
+int print_help(const std::string& drive_d_folder);
 int print_version();
 int usage_error(std::string_view argument);
 

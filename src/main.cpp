@@ -1,7 +1,6 @@
 // Start-up of mapmerge: the window thread (this one, once the dialog runs)
 // waits for the signals that close the window; the dialog thread runs the
 // start-up checks and then the whole merge dialog.
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -14,6 +13,7 @@
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
 #include "platform/host_window.h"
+#include "platform/human_text.h"
 #include "platform/messages.h"
 #include "platform/one_heap.h"
 #include "platform/resource_limits.h"
@@ -48,7 +48,8 @@ std::string base_name(const char* argv0) {
 // A thread the program needs and cannot have: one line, and status 1.
 // `line` is the line's message, with the reason for its value.
 int thread_not_started(const char* line, const platform::ThreadStart& start) {
-  std::fputs(platform::tr(line, {start.failure}).c_str(), stderr);
+  (void)platform::write_human_text(platform::StandardStream::error,
+                                   platform::tr(line, {start.failure}));
   return 1;
 }
 
@@ -89,12 +90,14 @@ int main(int argc, char** argv) {
   platform::meet_resource_limits_with_errors();
   static platform::HostEnvironment environment;
   platform::start_messages(environment, MAPMERGE_LOCALE_FOLDER);
+  // The lines the program writes for people, in the locale's set: the
+  // commands' and a thread's that cannot be started.
+  platform::start_human_text(environment);
   static platform::HostFileSystem files(environment);
 
   switch (request.action) {
     case cli::Action::help:
       return cli::print_help(
-          environment,
           files.drive_folder(dialog::data_drive)
               .value_or("(no folder: set " + platform::drive_variable(dialog::data_drive) + ")"));
     case cli::Action::version:

@@ -103,6 +103,10 @@ struct FailureCase {
   std::string held = {};
   // Folders to make in the data folder.
   std::vector<std::string> folders = {};
+  // Symbolic links to make in the data folder: name and target.
+  std::vector<std::pair<std::string, std::string>> links = {};
+  // Variables of the run's environment, in place of the run's own.
+  std::vector<std::string> environment = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const FailureCase& c) {
@@ -237,6 +241,92 @@ const FailureCase failure_cases[] = {
       "そのプログラム (エディター、表計算ソフト、別の mapmerge など) でファイルを閉じてから、"
       "mapmerge をもう一度実行してください。"},
      "run01.txt"},
+    {"MergedNameIsADanglingLink",
+     {},
+     {"1", "1", "link", "a"},
+     "tixo: severe (10): cannot overwrite existing file, unit 8, file {d}link.txt",
+     {"The file {d}link.txt exists and may not be replaced.",
+      "You typed \"link\"; the file looked for is {d}link.txt, on this computer {host}/link.txt.",
+      "Choose another name, or remove or rename that file, then run the merge again."},
+     {"ファイル {d}link.txt は既にあり、置き換えることができません。",
+      "入力された名前は「link」で、探したファイルは {d}link.txt (このコンピューター上の "
+      "{host}/link.txt) です。",
+      "別の名前を付けるか、そのファイルを削除または改名してから、mapmerge をもう一度実行してくださ"
+      "い。"},
+     {},
+     {},
+     {{"link.txt", "gone.txt"}}},
+    {"CharacterANameMayNotHold",
+     {},
+     {"1", "1", "out", "a?b"},
+     "tixo: severe (43): file name specification error, unit 7, file {d}a?b.txt",
+     {"{d}a?b.txt is not a valid file name: a name may not hold < > : \" | ? * or control "
+      "characters.",
+      "You typed \"a?b\"; the file looked for is {d}a?b.txt.",
+      "Run the merge again and type the name without those characters."},
+     {"{d}a?b.txt はファイル名に使えません。名前には < > : \" | ? * や制御文字を含められません。",
+      "入力された名前は「a?b」で、探したファイルは {d}a?b.txt です。",
+      "mapmerge をもう一度実行し、それらの文字を使わずに名前を入力してください。"}},
+    // A line that never ends: the zero device, as a file without line ends.
+    {"LineTooLong",
+     {},
+     {"1", "1", "out", "zero"},
+     "tixo: severe (22): input record too long, unit 7, file {d}zero.txt",
+     {"The file {d}zero.txt has a line too long to be read: it is not a measurement file.",
+      "Where: line 1, column 1, at the count.",
+      "Check the file with \"mapmerge --check\", then run the merge again."},
+     {"ファイル {d}zero.txt には長すぎて読めない行があります。計測ファイルではありません。",
+      "場所: 1 行目の 1 桁目 (レコード数)",
+      "「mapmerge --check」でファイルを確かめてから、mapmerge をもう一度実行してください。"},
+     {},
+     {},
+     {{"zero.txt", "/dev/zero"}}},
+    // A read that the system fails, as on a failing disk: the process's own
+    // memory at address 0, which no process has mapped.
+    {"ReadFailsInTheSystem",
+     {},
+     {"1", "1", "out", "mem"},
+     "tixo: severe (39): error during read, unit 7, file {d}mem.txt",
+     {"The measurement file {d}mem.txt cannot be read: the box before this one gives the "
+      "system's reason.",
+      "Where: line 1, column 1, at the count.",
+      "Check the file with \"mapmerge --check\", then run the merge again."},
+     {"計測ファイル {d}mem.txt を読み込めません。理由は、この前のボックスに表示したシステムのメッ"
+      "セージのとおりです。",
+      "場所: 1 行目の 1 桁目 (レコード数)",
+      "「mapmerge --check」でファイルを確かめてから、mapmerge をもう一度実行してください。"},
+     {},
+     {},
+     {{"mem.txt", "/proc/self/mem"}}},
+    // The answers read from a file that the system fails to read: nothing
+    // typed is wrong.
+    {"AnswersCannotBeRead",
+     {},
+     {},
+     "tixo: severe (39): error during read, unit -3, file /proc/self/mem",
+     {"The answers cannot be read from /proc/self/mem: the box before this one gives the system's "
+      "reason.",
+      "Run mapmerge again once the answers can be read."},
+     {"答えを /proc/self/mem から読み込めません。理由は、この前のボックスに表示したシステムのメッ"
+      "セージのとおりです。",
+      "答えを読み込めるようになってから、mapmerge をもう一度実行してください。"},
+     {},
+     {},
+     {},
+     {"TIXO_ACCEPT=/proc/self/mem"}},
+    {"MergedFileOnAFullDisk",
+     {{"a.txt", measurement(1, 1)}},
+     {"1", "1", "out", "a", "1"},
+     "tixo: severe (38): error during write, unit 8, file {d}out.txt",
+     {"The merged file {d}out.txt could not be written to its end (the disk may be full, or the "
+      "drive gone): it is incomplete. Do not use it; make room on the disk, then run the merge "
+      "again."},
+     {"統合ファイル {d}out.txt を最後まで書き込めませんでした (ディスクがいっぱいか、ドライブが外"
+      "れた可能性があります)。ファイルは不完全なので使わないでください。ディスクに空きを作ってから"
+      "、mapmerge をもう一度実行してください。"},
+     {},
+     {},
+     {{"out.txt", "/dev/full"}}},
 };
 
 class e2eFailureBoxes : public ::testing::TestWithParam<FailureCase> {};
@@ -252,11 +342,13 @@ TEST_P(e2eFailureBoxes, BoxExplainsInEitherLanguageAndTheLogStaysAsItIs) {
     ScriptedRun run;
     for (const auto& [name, bytes] : c.files) run.write_data_file(name, bytes);
     for (const std::string& folder : c.folders) fs::create_directory(run.data_folder() / folder);
+    for (const auto& [name, target] : c.links) fs::create_symlink(target, run.data_folder() / name);
     run.answers(c.answers);
     std::optional<HeldByAnotherProgram> held;
     if (!c.held.empty()) held.emplace(run.data_folder() / c.held);
-    const RunResult result =
-        run.run({.display_diagnostics = true, .environment = {language.locale, "COLUMNS=1000"}});
+    std::vector<std::string> environment = {language.locale, "COLUMNS=1000"};
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    const RunResult result = run.run({.display_diagnostics = true, .environment = environment});
     EXPECT_EQ(result.exit_status, 1) << language.locale;
     // The log holds the diagnostic's line alone, as without the box.
     const std::string logged =

@@ -9,22 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "merge_inputs.h"
 #include "scripted_run.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A measurement file of one record whose tenth channel value is `tenth`.
-std::string one_record(const std::string& tenth) {
-  std::string text = "1\r\n0\r\n";
-  for (int channel = 1; channel <= 64; ++channel) {
-    text += channel == 10 ? tenth : std::to_string(channel);
-    text += channel % 8 == 0 ? "\r\n" : " ";
-  }
-  return text;
-}
 
 // The words of a line that are not Japanese: what is left of it without
 // names (a word with a dot or a slash, an option, the program's name),

@@ -11,9 +11,19 @@
 # - the reports README.ja.md shows of --check and --merge on the demo files
 #   are what the program shows under a Japanese locale.
 # Usage: japanese_docs_check.sh SOURCE_DIR PROGRAM
+# Either may be given relative to the current folder; a PROGRAM without a
+# slash is looked up in PATH, as the shell does.
 set -euo pipefail
-source=$1
+source=$(cd "$1" && pwd)
 program=$2
+# The program runs from a temporary folder: a relative path is made
+# absolute first.
+case $program in
+  /*) ;;
+  */*) program=$(cd "$(dirname -- "$program")" && pwd)/$(basename -- "$program") ;;
+  *) program=$(command -v -- "$program") || program=$2 ;;
+esac
+[ -x "$program" ] || { echo "japanese_docs_check: no program at $2" >&2; exit 2; }
 export LC_ALL=C.UTF-8
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

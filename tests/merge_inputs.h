@@ -2,6 +2,7 @@
 // entries of a folder, where a temporary file left behind would show.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -24,6 +25,24 @@ inline std::vector<std::string> write_inputs(const std::filesystem::path& folder
     ScriptedRun::write_file(paths.back(), merged_layout(sample_records(records, 1000 * m)));
   }
   return paths;
+}
+
+// A measurement file of one record whose tenth channel value is `tenth`
+// ("1O" is a value that does not read as a number).
+inline std::string one_record(const std::string& tenth) {
+  std::string text = "1\r\n0\r\n";
+  for (int channel = 1; channel <= 64; ++channel) {
+    text += channel == 10 ? tenth : std::to_string(channel);
+    text += channel % 8 == 0 ? "\r\n" : " ";
+  }
+  return text;
+}
+
+// The test library beside the program that holds a run in the middle of
+// writing its temporary file (tests/write_pause).
+inline std::string write_pause_library() {
+  return (std::filesystem::path(std::getenv("MAPMERGE_BINARY")).parent_path() / "libwrite_pause.so")
+      .string();
 }
 
 inline std::set<std::string> folder_entries(const std::filesystem::path& folder) {

@@ -41,12 +41,6 @@ struct Interrupted {
   }
 };
 
-// The test library beside the program that holds a run in the middle of
-// writing its temporary file (tests/write_pause).
-std::string write_pause_library() {
-  return (fs::path(std::getenv("MAPMERGE_BINARY")).parent_path() / "libwrite_pause.so").string();
-}
-
 class e2eMergeCommandSignal : public ::testing::TestWithParam<int> {};
 
 // The run is held with half of its temporary file written; the signal

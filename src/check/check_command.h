@@ -2,8 +2,9 @@
 // measurement file, whether a merge would take it, and where the value lies
 // that would end the merge, in lines an editor understands
 // ("PATH:LINE:COLUMN: error: TEXT (NN)"). Nothing is asked, nothing is
-// changed, nothing is locked; the output is UTF-8, every name in it escaped
-// (commands/shown_name.h).
+// changed, nothing is locked; the report is composed in UTF-8, every name
+// in it escaped (commands/shown_name.h), and written in the character set
+// of the user's locale (platform/human_text.h).
 #pragma once
 
 #include <optional>

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/human_text.h"
+
 namespace commands {
 namespace {
 
@@ -80,16 +82,6 @@ bool invisible_format(char32_t c) {
   return false;
 }
 
-void append_code_point_escape(char32_t c, std::string& out) {
-  constexpr char digits[] = "0123456789ABCDEF";
-  std::string hex;
-  do {
-    hex.insert(hex.begin(), digits[c & 0xF]);
-    c >>= 4;
-  } while (c != 0);
-  out += "\\u{" + hex + "}";
-}
-
 void append_escape(unsigned char byte, std::string& out) {
   switch (byte) {
     case '\n':
@@ -104,10 +96,7 @@ void append_escape(unsigned char byte, std::string& out) {
     default:
       break;
   }
-  constexpr char digits[] = "0123456789ABCDEF";
-  out += "\\x";
-  out += digits[byte >> 4];
-  out += digits[byte & 0xF];
+  platform::append_byte_escape(byte, out);
 }
 
 // Whether the bytes from `at` on are shown starting with a backslash or a
@@ -139,7 +128,7 @@ std::string escaped_name(std::string_view bytes) {
       }
       at += length;
     } else if (const char32_t c = code_point(bytes, at, length); invisible_format(c)) {
-      append_code_point_escape(c, out);
+      platform::append_code_point_escape(c, out);
       at += length;
     } else if (bytes[at] == '\\' && reads_as_escape_after_backslash(bytes, at + 1)) {
       out += "\\\\";

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
+#include "dialog/merge_dialog.h"
 #include "platform/fault_signals.h"
 #include "textio/test_runtime.h"
 
@@ -51,6 +53,43 @@ TEST(DialogExplainer, PreparedWordsForAProcessorExceptionAndTheExitStep) {
   EXPECT_EQ(words_of(closing.rt.diagnostic()),
             "The measurement file d:\\data\\map\\a.txt could not be closed as the run ended. It "
             "was only read, and is unchanged.\n");
+}
+
+// A merged file whose close fails (28: a run on a local disk cannot be made
+// to fail so, the fake file system can): as it is written, the file is
+// incomplete; when the operator gives another name, the first name's file
+// was never written.
+TEST(DialogExplainer, AMergedFileThatCannotBeClosed) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;
+    std::string words;
+  };
+  const Case cases[] = {
+      {"as it is written",
+       {"1", "1", "out", "a", "1"},
+       "The merged file d:\\data\\map\\out.txt could not be written to its end (the disk may be "
+       "full, or the drive gone): it is incomplete. Do not use it; make room on the disk, then run "
+       "the merge again.\n"},
+      {"when another name is given",
+       {"1", "1", "out", "a", "0", "1", "other", "a", "1"},
+       "The merged file d:\\data\\map\\out.txt was not written: it holds what it held before "
+       "(nothing, if it is new).\n"},
+  };
+  for (const Case& c : cases) {
+    ExplainedRun run;
+    std::string record = "1\n10\n";
+    for (int channel = 1; channel <= 64; ++channel) record += channel < 64 ? "1 " : "1\n";
+    run.rt.files.add_file("d:\\data\\map\\a.txt", record);
+    // The merged file of an earlier run, to be replaced.
+    run.rt.files.add_file("d:\\data\\map\\out.txt", "");
+    for (const std::string& answer : c.answers) run.rt.window.type(answer);
+    run.rt.files.fail_next("d:\\data\\map\\out.txt", platform::FakeFileSystem::Operation::close,
+                           platform::FileError::from_errno(EIO));
+    EXPECT_EQ(run.rt.run([] { run_merge_dialog(); }), 1) << c.what;
+    EXPECT_EQ(run.rt.message_number(), 28) << c.what;
+    EXPECT_EQ(words_of(run.rt.diagnostic()), c.words) << c.what;
+  }
 }
 
 // A failure the dialog has nothing to add to keeps its box as it was.

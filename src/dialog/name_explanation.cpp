@@ -123,6 +123,12 @@ std::string explain_typed_name(MessageCode code, const textio::Connection& conne
     out += box_message(platform::tr_noop("Check the name and the folder, then run the merge "
                                          "again.")) +
            "\n";
+  } else if (code == msg::cannot_overwrite) {
+    // Permissions do not help here: the name is taken (a dangling link
+    // counts as a file).
+    out += box_message(platform::tr_noop("Choose another name, or remove or rename that file, "
+                                         "then run the merge again.")) +
+           "\n";
   } else if (code == msg::file_name_error) {
     out += box_message(platform::tr_noop("Run the merge again and type the name without those "
                                          "characters.")) +

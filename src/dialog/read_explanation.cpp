@@ -79,6 +79,11 @@ std::string what_happened(MessageCode code, const std::string& name) {
                                          "measurement file."),
                        {name});
   }
+  if (code == msg::read_error) {
+    return box_message(platform::tr_noop("The measurement file %s cannot be read: the box before "
+                                         "this one gives the system's reason."),
+                       {name});
+  }
   return box_message(platform::tr_noop("The measurement file %s cannot be read."), {name});
 }
 
@@ -168,6 +173,14 @@ std::string explain_answer(MessageCode code, const textio::Connection& connectio
   if (code == msg::end_of_file) {
     return line(box_message(platform::tr_noop("The answers ended before the dialog did."))) +
            line(box_message(platform::tr_noop("Run mapmerge again and answer every question.")));
+  }
+  if (code == msg::read_error) {
+    // The answers come from a file (TIXO_ACCEPT) or the terminal, and the
+    // system failed to read them: nothing was typed wrong.
+    return line(box_message(platform::tr_noop("The answers cannot be read from %s: the box before "
+                                              "this one gives the system's reason."),
+                            {box_from_utf8(connection.name)})) +
+           line(box_message(platform::tr_noop("Run mapmerge again once the answers can be read.")));
   }
   std::string out;
   const std::optional<std::string_view> found = text_at(connection, textio::last_value_place());

@@ -1,7 +1,6 @@
 #include "merge/merge_command.h"
 
 #include <chrono>
-#include <cstdio>
 
 #include "commands/counts.h"
 #include "commands/merge_record.h"
@@ -10,6 +9,7 @@
 #include "commands/synopses.h"
 #include "merge/record_of_merge.h"
 #include "platform/ascii.h"
+#include "platform/human_text.h"
 #include "platform/messages.h"
 #include "platform/output_file.h"
 #include "records/file_check.h"
@@ -33,8 +33,7 @@ constexpr commands::AcceptedOptions accepted_options{
 #endif
 
 void to_standard_error(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  (void)platform::write_human_text(platform::StandardStream::error, text);
 }
 
 std::string shown_output(const Options& options) {

@@ -5,7 +5,8 @@
 // records a file, 1000 a merge), read as the dialog reads them. Every file
 // is checked first, as --check checks it; the output is written only when
 // all of them merge, and then whole or not at all (platform/output_file.h).
-// Reports go to standard error, UTF-8, one line per file and a last line
+// Reports go to standard error, in the character set of the user's locale
+// (platform/human_text.h), one line per file and a last line
 // that says what was written. A record of the merge (commands/merge_record.h)
 // is written after the output, the same way.
 #pragma once

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/host_open.h"
+#include "platform/human_text.h"
 #include "platform/messages.h"
 #include "platform/removal_on_signal.h"
 #include "platform/resource_limits.h"
@@ -117,13 +118,14 @@ int move_into_place(const char* temporary, const char* target, Replacing replaci
 OutputResult write_through_temporary(const std::string& target, std::string_view bytes,
                                      Replacing replacing, mode_t mode,
                                      std::string_view interruption_note) {
+  const std::string note = human_text(interruption_note);
   std::string temporary = temporary_template(target);
   int made = -1;
   {
     InterruptionsHeld held;
     made = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (made < 0) return failed(OutputStep::making_temporary, errno);
-    if (!arm_removal_on_interruption(temporary, interruption_note)) {
+    if (!arm_removal_on_interruption(temporary, note)) {
       ::close(made);
       ::unlink(temporary.c_str());
       return failed(OutputStep::making_temporary, ENAMETOOLONG);

@@ -85,7 +85,8 @@ OutputKind output_kind(std::string_view path);
 //
 // While the temporary file exists, SIGHUP, SIGINT and SIGTERM remove it,
 // write `interruption_note` to standard error and end the process by that
-// signal (removal_on_signal.h). SIGXFSZ is ignored, so that the file-size
+// signal (removal_on_signal.h). The note is a line for people, UTF-8,
+// written as human_text (human_text.h) writes it. SIGXFSZ is ignored, so that the file-size
 // limit is a failed write (EFBIG).
 OutputResult write_whole_output(std::string_view path, std::string_view bytes, Replacing replacing,
                                 std::string_view interruption_note);

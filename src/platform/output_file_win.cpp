@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "platform/human_text.h"
 #include "platform/messages.h"
 #include "platform/output_file.h"
 #include "platform/removal_on_signal.h"
@@ -71,6 +72,7 @@ std::wstring temporary_name(const std::wstring& target, unsigned attempt) {
 
 OutputResult write_through_temporary(const std::wstring& target, std::string_view bytes,
                                      Replacing replacing, std::string_view interruption_note) {
+  const std::string note = human_text(interruption_note);
   std::wstring temporary;
   HANDLE made = INVALID_HANDLE_VALUE;
   {
@@ -82,7 +84,7 @@ OutputResult write_through_temporary(const std::wstring& target, std::string_vie
       if (made == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
     if (made == INVALID_HANDLE_VALUE) return failed(OutputStep::making_temporary, ::GetLastError());
-    if (!arm_removal_on_interruption(narrow_utf8(temporary), interruption_note)) {
+    if (!arm_removal_on_interruption(narrow_utf8(temporary), note)) {
       ::CloseHandle(made);
       ::DeleteFileW(temporary.c_str());
       return failed(OutputStep::making_temporary, ERROR_FILENAME_EXCED_RANGE);

@@ -1,6 +1,8 @@
 // SHA-256 digests, for the record of a merge: enough to tell later whether
 // an input or an output is still the file the merge read or wrote. The
-// hashing itself is Nettle's; this only feeds it and spells the digest.
+// hashing itself is a library's; this only feeds it and spells the digest.
+// The Linux build hashes with Nettle (sha256.cpp), the Windows build with
+// the system's BCrypt SHA-256 provider (sha256_win.cpp).
 #pragma once
 
 #include <cstdint>

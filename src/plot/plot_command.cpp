@@ -1,12 +1,12 @@
 #include "plot/plot_command.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "commands/counts.h"
 #include "commands/options.h"
 #include "commands/shown_name.h"
 #include "commands/synopses.h"
+#include "platform/human_text.h"
 #include "platform/messages.h"
 #include "platform/output_file.h"
 #include "plot/plot_input.h"
@@ -24,7 +24,7 @@ constexpr commands::AcceptedOptions accepted_options{
 };
 
 void report(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  (void)platform::write_human_text(platform::StandardStream::error, text);
 }
 
 }  // namespace

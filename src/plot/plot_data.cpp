@@ -36,6 +36,27 @@ std::string short_file_name(const std::string& name) {
   return base;
 }
 
+std::vector<std::string> distinct_file_names(const std::vector<PlotFile>& files) {
+  std::vector<std::string> names;
+  for (const PlotFile& file : files) names.push_back(short_file_name(file.name));
+  if (names.size() < 2) return names;
+  // The bytes every name begins with, then back to just after a separator
+  // in them; a name left empty keeps them all.
+  std::size_t shared = names.front().size();
+  for (const std::string& name : names) {
+    const auto [differs, _] = std::mismatch(
+        name.begin(), name.begin() + std::min(shared, name.size()), names.front().begin());
+    shared = static_cast<std::size_t>(differs - name.begin());
+  }
+  const std::size_t cut = names.front().substr(0, shared).find_last_of("_-. ");
+  if (cut == std::string::npos) return names;
+  for (const std::string& name : names) {
+    if (name.size() == cut + 1) return names;
+  }
+  for (std::string& name : names) name.erase(0, cut + 1);
+  return names;
+}
+
 std::string flat_channel_names(const PlotData& data, const PlotSummary& summary) {
   std::string names;
   for (int c = 0; c < channel_count; ++c) {

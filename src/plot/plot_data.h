@@ -78,4 +78,12 @@ std::string flat_channel_names(const PlotData& data, const PlotSummary& summary)
 // and its extension ("run02" for "data/map/run02.txt").
 std::string short_file_name(const std::string& name);
 
+// Each file's name as its seam shows it where the whole name does not fit:
+// without its extension, and without the beginning that every file's name
+// shares up to a separator ("_", "-", ".", a blank), so that
+// "2026-12-17_ecg_run01.txt" and "2026-12-17_ecg_run02.txt" are "run01"
+// and "run02": what tells the files apart stays. A single file keeps its
+// beginning.
+std::vector<std::string> distinct_file_names(const std::vector<PlotFile>& files);
+
 }  // namespace plot

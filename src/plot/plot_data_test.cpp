@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace plot {
 namespace {
@@ -73,6 +75,31 @@ TEST(PlotSummary, ShortFileNameLeavesOutFoldersAndExtension) {
   EXPECT_EQ(short_file_name("測定.stt"), "測定");
   EXPECT_EQ(short_file_name(".hidden"), ".hidden");
   EXPECT_EQ(short_file_name("-"), "-");
+}
+
+TEST(PlotSummary, DistinctFileNamesKeepWhatTellsTheFilesApart) {
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<std::string> distinct;
+  };
+  const Case cases[] = {
+      {{"2026-12-17_ecg_run01.txt", "2026-12-17_ecg_run02.txt"}, {"run01", "run02"}},
+      // Back to the separator: "run0" is shared, yet the names are run01...
+      {{"lab-run01.txt", "lab-run02.stt", "lab-run10.txt"}, {"run01", "run02", "run10"}},
+      {{"run01.txt", "run02.txt"}, {"run01", "run02"}},
+      {{"patientA_1.txt", "patientB_1.txt"}, {"patientA_1", "patientB_1"}},
+      // A name that is all beginning keeps it, and so do the others.
+      {{"a_.txt", "a_b.txt"}, {"a_", "a_b"}},
+      {{"計測_01.txt", "計測_02.txt"}, {"01", "02"}},
+      {{"2026-12-17_ecg_run01.txt"}, {"2026-12-17_ecg_run01"}},
+      {{"#1", "#2"}, {"#1", "#2"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PlotFile> files;
+    for (const std::string& name : c.names) files.push_back({name, 0, 1});
+    EXPECT_EQ(distinct_file_names(files), c.distinct) << ::testing::PrintToString(c.names);
+  }
 }
 
 TEST(PlotSummary, TimeRangeTakesRecordsAndFileStartsInAnyOrder) {

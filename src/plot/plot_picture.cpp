@@ -105,12 +105,18 @@ void draw_header(cairo_t* cr, const Drawing& d) {
   show_text(cr, fitted(cr, figures, grid_box.width - 8), grid_box.left + 4, figures_baseline);
 }
 
-// The texts at the seams of one column of panels, with a tick at the seam
-// of each name drawn, so that it is clear whose it is.
-void draw_seam_texts(cairo_t* cr, const std::vector<SeamText>& texts, const Box& area,
-                     double baseline, bool ticks) {
-  for (const PlacedText& placed :
-       place_seam_texts(texts, area.left, area.right(), 3, widths_in(cr))) {
+// The space between a seam and the text right of it, and between a text
+// and the next seam (or the picture's right edge).
+constexpr double seam_space = 3;
+
+// The texts at the seams of one row, with a tick at the seam of each name
+// drawn, so that it is clear whose it is. The row runs over the whole
+// picture, every column's seams in it: a text uses the room up to the next
+// seam, which for a column's last seam is the next column's first, and for
+// the picture's last seam the picture's right edge.
+void draw_seam_texts(cairo_t* cr, const std::vector<SeamText>& texts, double baseline, bool ticks) {
+  for (const PlacedText& placed : place_seam_texts(
+           texts, plot_area(1).left, picture_width - seam_space, seam_space, widths_in(cr))) {
     if (ticks) {
       set_colour(cr, seam_colour);
       cairo_set_line_width(cr, 1);
@@ -123,27 +129,26 @@ void draw_seam_texts(cairo_t* cr, const std::vector<SeamText>& texts, const Box&
   }
 }
 
-// Over each column of the grid, each file's name at its seam, with a tick;
-// under each column, the time at which each file begins.
+// Over the grid, each file's name at its seam in every column, with a tick;
+// under the grid, the time at which each file begins.
 void draw_seam_labels(cairo_t* cr, const Drawing& d) {
   set_font(cr, label_size);
+  const std::vector<std::string> plain_names = distinct_file_names(d.data.files);
+  std::vector<SeamText> names;
+  std::vector<SeamText> times;
   for (int column = 1; column <= grid_columns; ++column) {
-    const Box top = plot_area(column);
-    const Box bottom = plot_area((grid_rows - 1) * grid_columns + column);
-    std::vector<SeamText> names;
-    std::vector<SeamText> times;
+    const Box area = plot_area(column);
     for (std::size_t f = 0; f < d.data.files.size(); ++f) {
-      const double seam = pixel_centre(share_x(top, d.axis.file_share[f]));
+      const double seam = pixel_centre(share_x(area, d.axis.file_share[f]));
       const std::string time = std::to_string(d.data.files[f].start_time);
-      names.push_back({seam, d.data.files[f].name, std::to_string(f + 1),
-                       short_file_name(d.data.files[f].name)});
+      names.push_back({seam, d.data.files[f].name, std::to_string(f + 1), plain_names[f]});
       times.push_back({seam, time, time});
     }
-    set_colour(cr, text_colour);
-    draw_seam_texts(cr, names, top, file_names_baseline, true);
-    set_colour(cr, quiet_text_colour);
-    draw_seam_texts(cr, times, bottom, time_labels_baseline, false);
   }
+  set_colour(cr, text_colour);
+  draw_seam_texts(cr, names, file_names_baseline, true);
+  set_colour(cr, quiet_text_colour);
+  draw_seam_texts(cr, times, time_labels_baseline, false);
 }
 
 // The range a panel's height spans: its channel's own, or every channel's.

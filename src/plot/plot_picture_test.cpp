@@ -2,7 +2,6 @@
 // Cairo, and checked where the layout says each thing lies.
 #include "plot/plot_picture.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,63 +10,12 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "plot/plot_layout.h"
+#include "plot/test_pictures.h"
 
 namespace plot {
 namespace {
-
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-
-Rgb rgb(std::uint32_t colour) {
-  return {static_cast<int>(colour >> 16 & 0xff), static_cast<int>(colour >> 8 & 0xff),
-          static_cast<int>(colour & 0xff)};
-}
-
-const Rgb white{255, 255, 255};
-
-// A decoded PNG.
-class Image {
- public:
-  explicit Image(const std::string& png) {
-    Reading reading{png, 0};
-    surface_ = cairo_image_surface_create_from_png_stream(read_bytes, &reading);
-  }
-  ~Image() { cairo_surface_destroy(surface_); }
-  Image(const Image&) = delete;
-  Image& operator=(const Image&) = delete;
-
-  bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
-  int width() const { return cairo_image_surface_get_width(surface_); }
-  int height() const { return cairo_image_surface_get_height(surface_); }
-
-  Rgb at(double x, double y) const {
-    const int column = static_cast<int>(x);
-    const int row = static_cast<int>(y);
-    const unsigned char* data = cairo_image_surface_get_data(surface_);
-    const auto* line = reinterpret_cast<const std::uint32_t*>(
-        data + row * cairo_image_surface_get_stride(surface_));
-    return rgb(line[column] & 0xffffff);
-  }
-
- private:
-  struct Reading {
-    const std::string& bytes;
-    std::size_t at;
-  };
-  static cairo_status_t read_bytes(void* closure, unsigned char* into, unsigned int length) {
-    auto* reading = static_cast<Reading*>(closure);
-    if (reading->bytes.size() - reading->at < length) return CAIRO_STATUS_READ_ERROR;
-    reading->bytes.copy(reinterpret_cast<char*>(into), length, reading->at);
-    reading->at += length;
-    return CAIRO_STATUS_SUCCESS;
-  }
-  cairo_surface_t* surface_;
-};
 
 // A pixel of the trace: its blue, blended with the white by antialiasing,
 // stands well above its red. No other colour of the picture does that.
@@ -84,30 +32,6 @@ ChannelValues all(std::int32_t value) {
   ChannelValues values;
   values.fill(value);
   return values;
-}
-
-// One file of `count` records, a time step of 10: channel 1 a ramp, channel
-// 2 constant, the others a wave of their own.
-PlotData ramp_data(int count) {
-  PlotData data;
-  data.files = {{"ramp.txt", 0, count}};
-  for (int r = 0; r < count; ++r) {
-    data.times.push_back(r * 10);
-    ChannelValues values;
-    for (int c = 0; c < channel_count; ++c) {
-      values[c] = static_cast<std::int32_t>(1000 * std::sin(r * 0.1 + c));
-    }
-    values[0] = r * 7 - 300;
-    values[1] = 42;
-    data.channels.push_back(values);
-  }
-  return data;
-}
-
-std::string drawn_png(const PlotData& data) {
-  const Picture picture = render(data, PictureFormat::png);
-  EXPECT_EQ(picture.error, "");
-  return picture.bytes;
 }
 
 // The mean row of the trace's pixels in one column of a plot area.
@@ -335,72 +259,6 @@ TEST(PlotPicture, PdfIsOneA4PageInLandscape) {
   EXPECT_TRUE(picture.bytes.starts_with("%PDF-"));
   EXPECT_NE(picture.bytes.find("/Count 1"), std::string::npos);
   EXPECT_NE(picture.bytes.find("/MediaBox [ 0 0 841.89 595.28 ]"), std::string::npos);
-}
-
-// How far a glyph leans to the right going down: the mean column of its
-// dark pixels in the lower half of `region` less that in the upper half. A
-// backslash leans by a pixel or more (2.4 in the heading, 1.1 in a name);
-// a yen sign, upright and symmetric, not at all (under 0.1).
-double lean(const Image& image, const Box& region) {
-  const auto mean_column = [&](double top, double bottom) {
-    double sum = 0;
-    int count = 0;
-    for (double y = top; y < bottom; ++y) {
-      for (double x = region.left; x < region.right(); ++x) {
-        if (image.at(x, y).r < 128) {
-          sum += x;
-          ++count;
-        }
-      }
-    }
-    return count == 0 ? 0.0 : sum / count;
-  };
-  const double middle = region.top + region.height / 2;
-  return mean_column(middle, region.bottom()) - mean_column(region.top, middle);
-}
-
-// A backslash in the heading and in a name at a seam (where escaped names
-// show them) is drawn as a backslash, not as the Japanese face's yen sign.
-TEST(PlotPicture, BackslashesReadAsBackslashes) {
-  PlotData titled = ramp_data(10);
-  titled.title = "\\";
-  PlotData named = ramp_data(10);
-  named.files[0].name = "\\";
-  const Box area = plot_area(1);
-  struct Case {
-    const char* what;
-    const PlotData& data;
-    Box region;  // around the backslash, from its cap height to below its baseline
-  };
-  const Case cases[] = {
-      {"title", titled, {grid_box.left, title_baseline - 18, 30, 22}},
-      {"name", named, {area.left + 1, file_names_baseline - 11, 16, 14}},
-  };
-  for (const Case& c : cases) {
-    const Image image(drawn_png(c.data));
-    ASSERT_TRUE(image.ok());
-    EXPECT_GT(lean(image, c.region), 0.75) << c.what;
-  }
-}
-
-// The face the picture asks for is there and holds Japanese: a name in
-// Japanese draws as itself, not as empty boxes.
-TEST(PlotPicture, TheFaceHasJapaneseGlyphs) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
-  cairo_t* cr = cairo_create(surface);
-  cairo_select_font_face(cr, picture_font, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_glyph_t* glyphs = nullptr;
-  int count = 0;
-  const std::string text = "計測ファイル";
-  ASSERT_EQ(cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), 0, 0, text.c_str(),
-                                             static_cast<int>(text.size()), &glyphs, &count,
-                                             nullptr, nullptr, nullptr),
-            CAIRO_STATUS_SUCCESS);
-  ASSERT_EQ(count, 6);
-  for (int g = 0; g < count; ++g) EXPECT_NE(glyphs[g].index, 0u) << "character " << g;
-  cairo_glyph_free(glyphs);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
 }
 
 TEST(PlotPicture, FormatFollowsTheExtension) {

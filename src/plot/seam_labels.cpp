@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 
 namespace plot {
 namespace {
@@ -57,20 +58,49 @@ std::vector<PlacedText> place_seam_texts(std::vector<SeamText> texts, double lef
                                          double space, const TextWidth& width) {
   std::stable_sort(texts.begin(), texts.end(),
                    [](const SeamText& a, const SeamText& b) { return a.seam < b.seam; });
+  // The text of seam t in its own room, from `space` right of its seam to
+  // `space` before the next one (or `right`): whole, else its plain text,
+  // cut where that does not fit either; empty where less than three
+  // characters are left. Kept, as a short text looks at the texts of the
+  // seams it would reach over.
+  std::vector<std::optional<std::string>> own(texts.size());
+  const auto own_text = [&](std::size_t t) -> const std::string& {
+    if (own[t]) return *own[t];
+    const SeamText& seam = texts[t];
+    const double x = seam.seam + space;
+    const double room = (t + 1 < texts.size() ? texts[t + 1].seam - space : right) - x;
+    std::string text;
+    if (room > 0) {
+      if (width(seam.text) <= room) {
+        text = seam.text;
+      } else {
+        text = fitted(seam.plain_text.empty() ? seam.text : seam.plain_text, room, width);
+      }
+      if (text != seam.text && text != seam.plain_text && characters(text) < 4) {
+        text.clear();  // less than 3 and "…"
+      }
+    }
+    return *(own[t] = std::move(text));
+  };
   std::vector<PlacedText> placed;
   double free_from = left;  // where the last text placed ends, and a space
   for (std::size_t t = 0; t < texts.size(); ++t) {
     if (texts[t].seam < free_from) continue;
     const double x = texts[t].seam + space;
-    const double room = (t + 1 < texts.size() ? texts[t + 1].seam - space : right) - x;
-    const bool plain_fits = !texts[t].plain_text.empty() && width(texts[t].plain_text) <= room;
-    std::string text = width(texts[t].text) > room && plain_fits
-                           ? texts[t].plain_text
-                           : fitted(texts[t].text, room, width);
-    if (text != texts[t].text && text != texts[t].plain_text && characters(text) < 4) {
-      text.clear();  // less than 3 and "…"
+    std::string text = own_text(t);
+    if (text.empty() && width(texts[t].short_text) <= right - x) {
+      // The short text reaches over the later seams before its end, whose
+      // texts go without; only where none of them has a text of its own.
+      const double end = x + width(texts[t].short_text) + space;
+      bool hides_a_text = false;
+      for (std::size_t later = t + 1; later < texts.size() && texts[later].seam < end; ++later) {
+        if (!own_text(later).empty()) {
+          hides_a_text = true;
+          break;
+        }
+      }
+      if (!hides_a_text) text = texts[t].short_text;
     }
-    if (text.empty() && width(texts[t].short_text) <= right - x) text = texts[t].short_text;
     if (text.empty()) continue;
     free_from = x + width(text) + space;
     placed.push_back({texts[t].seam, x, std::move(text)});

@@ -131,18 +131,33 @@ TEST(SeamLabels, EachTextFitsBeforeTheNextSeamOrGivesWay) {
        {{50, "b.txt", "2"}, {0, "a.txt", "1"}},
        {{0, 3, "a.txt"}, {50, 53, "b.txt"}}},
       // Too little room for three characters: the number, reaching over
-      // the next seam, which goes without.
+      // the next seam, which has no room either and goes without. The
+      // third's number would reach over the fourth, which has room for its
+      // name: the name is drawn, not the number.
       {"crowded seams",
        {{0, "f1.txt", "1"}, {10, "f2.txt", "2"}, {20, "f3.txt", "3"}, {30, "f4.txt", "4"}},
-       {{0, 3, "1"}, {20, 23, "3"}}},
+       {{0, 3, "1"}, {30, 33, "f4.txt"}}},
+      {"a number never hides a name",
+       {{0, "f1.txt", "1"}, {8, "run02.txt", "2"}, {80, "run03.txt", "3"}},
+       {{8, 11, "run02.txt"}, {80, 83, "run03.txt"}}},
       {"nothing fits at the right edge", {{196, "z.txt", "99"}}, {}},
       {"the last text may reach the right edge",
        {{140, "run03.txt", "3"}},
        {{140, 143, "run03.txt"}}},
+      {"the last text cut at the right edge", {{170, "run03.txt", "3"}}, {{170, 173, "run0…"}}},
+      // The whole name where it fits, though its plain name would too.
+      {"a whole name before its plain name",
+       {{0, "run01.txt", "1", "run01"}, {60, "run02.txt", "2", "run02"}},
+       {{0, 3, "run01.txt"}, {60, 63, "run02.txt"}}},
       // Where the name is cut, the name without its extension may fit.
       {"a name without its extension before it is cut",
        {{0, "run01.txt", "1", "run01"}, {44, "run02.txt", "2", "run02"}},
        {{0, 3, "run01"}, {44, 47, "run02.txt"}}},
+      // Where the plain name does not fit either, it is cut, not the name:
+      // what tells the files apart is kept as long as there is room.
+      {"a plain name cut",
+       {{0, "2026_run01.txt", "1", "run01"}, {33, "2026_run02.txt", "2", "run02"}},
+       {{0, 3, "run…"}, {33, 36, "2026_run02.txt"}}},
       {"a plain name that does not fit either gives way as the name does",
        {{0, "run01.txt", "1", "run01"}, {20, "run02.txt", "2", "run02"}},
        {{0, 3, "1"}, {20, 23, "run02.txt"}}},

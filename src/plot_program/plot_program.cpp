@@ -1,12 +1,12 @@
 // The helper program that carries out `mapmerge --plot`. mapmerge runs it in
 // its own place with the same arguments, so that only a plot loads Cairo's
 // libraries; it is not meant to be started by hand.
-#include <cstdio>
 #include <string_view>
 
 #include "platform/environment.h"
 #include "platform/helper_program.h"
 #include "platform/host_file_system.h"
+#include "platform/human_text.h"
 #include "platform/messages.h"
 #include "platform/resource_limits.h"
 #include "platform/standard_descriptors.h"
@@ -20,8 +20,11 @@ int main(int argc, char** argv) {
   platform::meet_resource_limits_with_errors();
   static platform::HostEnvironment environment;
   platform::start_messages(environment, MAPMERGE_LOCALE_FOLDER);
+  platform::start_human_text(environment);
   if (argc < 2 || std::string_view(argv[1]) != "--plot") {
-    std::fputs(platform::tr("mapmerge-plot: runs for mapmerge --plot; use that\n").c_str(), stderr);
+    (void)platform::write_human_text(
+        platform::StandardStream::error,
+        platform::tr("mapmerge-plot: runs for mapmerge --plot; use that\n"));
     return 2;
   }
   static platform::HostFileSystem files(environment);

@@ -185,17 +185,21 @@ else
   fail "Ctrl-C: status $status"
 fi
 
-# 6. A name that code page 932 cannot show: --check lists it escaped, as on
-# Linux, whether it finds it in a folder or is given it on its command line.
+# 6. A name that code page 932 cannot show: --check reads it, whether it
+# finds it in a folder or is given it on its command line, and, writing in
+# code page 932, shows it as its code point, as Linux does under a locale
+# whose set lacks it.
 reset_drive
 measurement >"$SCRATCH_D/data/map/a.txt"
 measurement >"$SCRATCH_D/data/map/€uro.txt"
 for operands in . "€uro.txt a.txt"; do
   # shellcheck disable=SC2086 # the operands are split on purpose
   windows_check=$(cd "$SCRATCH_D/data/map" &&
-    timeout 60 "$WINE" "$OLDPWD/$PROGRAM" --check $operands 2>&1 | tr -d '\r')
+    timeout 60 "$WINE" "$OLDPWD/$PROGRAM" --check $operands 2>&1 |
+    iconv -f CP932 -t UTF-8 | tr -d '\r')
   # shellcheck disable=SC2086
-  linux_check=$(cd "$SCRATCH_D/data/map" && "$LINUX_PROGRAM" --check $operands 2>&1)
+  linux_check=$(cd "$SCRATCH_D/data/map" &&
+    "$LINUX_PROGRAM" --check $operands 2>&1 | sed 's/€/\\u{20AC}/g')
   if [ "$windows_check" = "$linux_check" ] && [ -n "$linux_check" ]; then
     pass "a name code page 932 lacks: --check $operands shows it as Linux does"
   else
