@@ -9,9 +9,11 @@ WINDOWS_BUILD=${1:-build-windows}
 LINUX_BUILD=${2:-build}
 cd "$(dirname "$0")/../.."
 source tests/windows/wine_env.sh
-LINUX_PROGRAM="$PWD/$LINUX_BUILD/mapmerge"
-PROGRAM="$WINDOWS_BUILD/mapmerge.exe"
-WORK="$PWD/$WINDOWS_BUILD/windows-cases"
+# Absolute, as the cases run the programs from other folders; the build
+# folders may be given either way.
+LINUX_PROGRAM=$(realpath -m "$LINUX_BUILD/mapmerge")
+PROGRAM=$(realpath -m "$WINDOWS_BUILD/mapmerge.exe")
+WORK=$(realpath -m "$WINDOWS_BUILD/windows-cases")
 rm -rf "$WORK"
 mkdir -p "$WORK"
 failures=0
@@ -80,7 +82,7 @@ else
   fail "sharing: status $status, diagnostic '$line'"
 fi
 # The check shares everything: it reads the held file all the same.
-(cd "$SCRATCH_D/data/map" && timeout 60 "$WINE" "$PWD/../../../../$PROGRAM" --check out.txt \
+(cd "$SCRATCH_D/data/map" && timeout 60 "$WINE" "$PROGRAM" --check out.txt \
   >/dev/null 2>&1) || true
 exec 3>&-
 wait "$holder"
@@ -195,7 +197,7 @@ measurement >"$SCRATCH_D/data/map/€uro.txt"
 for operands in . "€uro.txt a.txt"; do
   # shellcheck disable=SC2086 # the operands are split on purpose
   windows_check=$(cd "$SCRATCH_D/data/map" &&
-    timeout 60 "$WINE" "$OLDPWD/$PROGRAM" --check $operands 2>&1 |
+    timeout 60 "$WINE" "$PROGRAM" --check $operands 2>&1 |
     iconv -f CP932 -t UTF-8 | tr -d '\r')
   # shellcheck disable=SC2086
   linux_check=$(cd "$SCRATCH_D/data/map" &&

@@ -8,13 +8,14 @@
 WINE=${WINE:-/usr/lib/wine/wine64}
 WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver64}
 export WINE WINESERVER
-export WINEPREFIX="$PWD/$WINDOWS_BUILD/wine-prefix"
+WINDOWS_BUILD_PATH=$(realpath -m "$WINDOWS_BUILD")
+export WINEPREFIX="$WINDOWS_BUILD_PATH/wine-prefix"
 export WINEDEBUG=-all
 # No Mono and no Gecko: the prefix needs neither, and asking for them waits.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export LOCPATH="$PWD/$WINDOWS_BUILD/locale"
+export LOCPATH="$WINDOWS_BUILD_PATH/locale"
 export LANG=ja_JP.UTF-8
-SCRATCH_D="$PWD/$WINDOWS_BUILD/drive-d"
+SCRATCH_D="$WINDOWS_BUILD_PATH/drive-d"
 
 if [ ! -d "$LOCPATH/ja_JP.UTF-8" ]; then
   mkdir -p "$LOCPATH"
