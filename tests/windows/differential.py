@@ -167,9 +167,14 @@ def outcome(folder, status, on_windows):
 
 
 def command_outcome(program, folder, arguments, on_windows):
-    """A --check or --merge run in the case's drive folder."""
+    """A --check or --merge run in the case's drive folder, as a Japanese
+    user runs it: each system writes its lines in its own character set,
+    UTF-8 on Linux, code page 932 on Windows (the names here have all their
+    characters in both), and the Windows lines are compared in UTF-8."""
     data = os.path.join(folder, "drive", "data", "map")
-    env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "HOME": folder}
+    env = {"PATH": "/usr/bin:/bin", "LANG": "ja_JP.UTF-8", "HOME": folder}
+    if "LOCPATH" in os.environ:
+        env["LOCPATH"] = os.environ["LOCPATH"]
     if on_windows:
         env.update({k: os.environ[k] for k in WINE_VARIABLES if k in os.environ})
         command = [WINE, program]
@@ -181,6 +186,11 @@ def command_outcome(program, folder, arguments, on_windows):
     except subprocess.TimeoutExpired:
         return {"status": "timeout"}
     def alike(text):
+        if on_windows:
+            try:
+                text = text.decode("cp932").encode("utf-8")
+            except UnicodeDecodeError:
+                pass  # left as it is, to differ
         return text.replace(b"\r\n", b"\n")
     files = {}
     for name in sorted(os.listdir(data)):
