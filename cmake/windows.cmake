@@ -16,8 +16,11 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WIN
 # library and the threads library linked in.
 add_link_options(-static -static-libgcc -static-libstdc++)
 # Debug information in the DWARF version DbgHelp reads (Wine's reads
-# DWARF 4, not GCC's default 5): the traceback's routines, lines and sources.
-add_compile_options(-gdwarf-4)
+# DWARF 4, not GCC's default 5), and only what the traceback shows: the
+# routines, their lines and sources (-g1). Types and local variables would
+# make the program twenty times its size, and DbgHelp reads all it has before
+# its first look-up: a traceback would then cost a second of its own.
+add_compile_options(-gdwarf-4 -g1)
 
 # Linux files with no Windows twin: the Windows side does their work inside
 # its own files (the console window reads, edits and converts by itself).
@@ -55,7 +58,7 @@ function(mapmerge_windows_layer name dir)
 endfunction()
 
 # DbgHelp looks up the traceback's symbols; BCrypt hashes the record's digests.
-mapmerge_windows_layer(mapmerge_platform platform Threads::Threads dbghelp shell32 bcrypt)
+mapmerge_windows_layer(mapmerge_platform platform Threads::Threads dbghelp bcrypt)
 mapmerge_windows_layer(mapmerge_textio textio mapmerge_platform)
 mapmerge_windows_layer(mapmerge_datafiles datafiles mapmerge_textio)
 mapmerge_windows_layer(mapmerge_commands commands mapmerge_platform)
@@ -93,16 +96,22 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # The code under test is built as the program is; the tests themselves,
+  # and GoogleTest, without optimization, which halves their build time.
+  foreach(target gtest gtest_main gmock)
+    target_compile_options(${target} PRIVATE -O0)
+  endforeach()
   # One test program per layer, as on Linux (a traceback test looks for its
   # own program's name).
   foreach(dir textio records dialog)
     file(GLOB layer_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*_test.cpp)
     add_executable(mapmerge_${dir}_tests EXCLUDE_FROM_ALL ${layer_tests})
     target_link_libraries(mapmerge_${dir}_tests PRIVATE mapmerge_${dir} gtest gtest_main gmock)
+    target_compile_options(mapmerge_${dir}_tests PRIVATE -O0)
   endforeach()
   # The platform layer's pure parts, and the Windows side.
   set(platform_tests "")
-  foreach(stem ascii file_names line_editor message_box unicode_characters)
+  foreach(stem ascii file_names line_editor message_box sha256 unicode_characters whole_file)
     if(EXISTS ${CMAKE_SOURCE_DIR}/src/platform/${stem}_test.cpp)
       list(APPEND platform_tests ${CMAKE_SOURCE_DIR}/src/platform/${stem}_test.cpp)
     endif()
@@ -111,6 +120,7 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   list(APPEND platform_tests ${win_tests})
   add_executable(mapmerge_platform_tests EXCLUDE_FROM_ALL ${platform_tests})
   target_link_libraries(mapmerge_platform_tests PRIVATE mapmerge_platform gtest gtest_main gmock)
+  target_compile_options(mapmerge_platform_tests PRIVATE -O0)
   add_custom_target(windows_unit_tests DEPENDS mapmerge_textio_tests mapmerge_records_tests
                                                mapmerge_dialog_tests mapmerge_platform_tests)
 endif()

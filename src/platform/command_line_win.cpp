@@ -7,22 +7,39 @@
 // start-up reads the arguments in an initializer of the runtime's table
 // (.CRT$XCAA) and copies them for main only after the whole table has run:
 // this routine's entry in the table (.CRT$XCU) comes between.
+//
+// The wide arguments come from the C runtime's own parser, the one that
+// made the ANSI ones, so that the two lists split the command line alike;
+// it also spares every run the loading of the shell's library (and the
+// window libraries it pulls in), which CommandLineToArgvW would need.
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/wide_text_win.h"
 
+namespace {
+
+struct StartupInfo {
+  int new_mode;
+};
+
+}  // namespace
+
+// The C runtime's parser of the wide command line (msvcrt.dll).
+extern "C" int __wgetmainargs(int* count, wchar_t*** arguments, wchar_t*** environment,
+                              int expand_wildcards, StartupInfo* startup);
+
 namespace platform {
 namespace {
 
 void take_wide_command_line() {
   int count = 0;
-  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  if (wide == nullptr) return;
+  wchar_t** wide = nullptr;
+  wchar_t** environment = nullptr;
+  StartupInfo startup{0};
+  if (__wgetmainargs(&count, &wide, &environment, 0, &startup) < 0 || wide == nullptr) return;
   for (int i = 0; i < count && i < __argc; ++i) {
     // Kept for the whole run, as the runtime's own strings are.
     const std::string utf8 = narrow_utf8(wide[i]);
@@ -31,7 +48,6 @@ void take_wide_command_line() {
     std::memcpy(copy, utf8.c_str(), utf8.size() + 1);
     __argv[i] = copy;
   }
-  ::LocalFree(wide);
 }
 
 [[gnu::section(".CRT$XCU"), gnu::used]] void (*const wide_command_line)() = take_wide_command_line;

@@ -6,7 +6,7 @@
 // landing routine on a stack of its own, which jumps back into run_watched
 // below the routine's frames; the sink composes the diagnostic there, as on
 // Linux. A stack overflow is handled in the room the thread's stack
-// guarantee keeps for it.
+// guarantee keeps for it (guard_stack_end below).
 #include <windows.h>
 
 #include "platform/fault_signals.h"
@@ -133,14 +133,44 @@ void on_exception(int code, void* info, void* context_data) {
   resume_at(context, land_watched);
 }
 
+// The room a stack overflow leaves for the exception's frame, the recorder
+// and the walk of the faulting frames.
+constexpr ULONG stack_guarantee = 64 * 1024;
+
+// Windows commits a thread's stack as it grows, a guard page moving down in
+// front of it, and raises the stack overflow when that page comes within
+// the thread's stack guarantee of the end: the guarantee is the room left.
+// Wine commits the whole stack at once with its guard page at the very end,
+// so that an overflow is found with less than two pages left: too few for
+// the exception's frame and the handler, and Wine then ends the thread
+// without a word (the run would hang). A guard page of the thread's own at
+// the guarantee's distance from the end is found in time, as Windows finds
+// its own. Where that page is not committed yet (on Windows itself, at the
+// start of the thread), nothing is changed.
+void guard_stack_end() {
+  ULONG guarantee = stack_guarantee;
+  ::SetThreadStackGuarantee(&guarantee);
+  ULONG_PTR low = 0;
+  ULONG_PTR high = 0;
+  ::GetCurrentThreadStackLimits(&low, &high);
+  SYSTEM_INFO system;
+  ::GetSystemInfo(&system);
+  void* const page = reinterpret_cast<char*>(low) + stack_guarantee;
+  MEMORY_BASIC_INFORMATION region;
+  if (::VirtualQuery(page, &region, sizeof region) == 0 || region.State != MEM_COMMIT ||
+      (region.Protect & PAGE_GUARD) != 0) {
+    return;
+  }
+  DWORD old_protection = 0;
+  ::VirtualProtect(page, system.dwPageSize, PAGE_READWRITE | PAGE_GUARD, &old_protection);
+}
+
 }  // namespace
 
 void run_watched(void (*routine)(), FaultSink sink) {
   watched_thread = ::GetCurrentThreadId();
   fault_sink = sink;
-  // Room on the stack for the handler of a stack overflow.
-  ULONG guarantee = 64 * 1024;
-  ::SetThreadStackGuarantee(&guarantee);
+  guard_stack_end();
   prepare_symbol_lookup();
   record_faults_with(on_exception);
   install_fault_handler();

@@ -1,12 +1,12 @@
 #include "platform/sha256.h"
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "platform/test_folder.h"
 
 namespace platform {
 namespace {
@@ -24,22 +24,15 @@ TEST(Sha256, DigestsAreTheStandardOnes) {
 
 class FileDigestTest : public testing::Test {
  protected:
-  FileDigestTest() {
-    std::string pattern = (fs::temp_directory_path() / "mapmerge-sha256-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
-  }
-  ~FileDigestTest() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
+  std::string path(const std::string& name) const { return folder_.host_path(name); }
 
-  fs::path folder_;
+  TestFolder folder_{"sha256"};
 };
 
 TEST_F(FileDigestTest, AFileLargerThanOneReadGivesItsSizeAndTheDigestOfItsBytes) {
   const std::string bytes(200'000, 'x');
-  std::ofstream(path("big.txt"), std::ios::binary) << bytes;
+  std::ofstream(folder_.path() / "big.txt", std::ios::binary) << bytes;
   const FileDigest digest = file_sha256(path("big.txt"));
   EXPECT_FALSE(digest.error) << digest.error.text();
   EXPECT_EQ(digest.size, bytes.size());
@@ -50,14 +43,15 @@ TEST_F(FileDigestTest, AMissingFileAndAFolderAreErrors) {
   const FileDigest missing = file_sha256(path("gone.txt"));
   EXPECT_EQ(missing.error.kind, FileErrorKind::file_not_found);
   EXPECT_TRUE(missing.sha256.empty());
-  EXPECT_EQ(file_sha256(folder_.string()).error.kind, FileErrorKind::access_denied);
+  EXPECT_EQ(file_sha256(folder_.host_path()).error.kind, FileErrorKind::access_denied);
 }
 
 TEST_F(FileDigestTest, AbsolutePathResolvesDotStepsAndIsEmptyForAMissingFile) {
-  std::ofstream(path("a.txt")) << "a";
-  fs::create_directory(folder_ / "sub");
+  std::ofstream(folder_.path() / "a.txt") << "a";
+  fs::create_directory(folder_.path() / "sub");
   const std::string resolved = absolute_path(path("sub/../a.txt"));
-  EXPECT_EQ(resolved, fs::canonical(folder_ / "a.txt").string());
+  const std::u8string canonical = fs::canonical(folder_.path() / "a.txt").u8string();
+  EXPECT_EQ(resolved, std::string(canonical.begin(), canonical.end()));
   EXPECT_EQ(absolute_path(path("gone.txt")), "");
 }
 

@@ -14,6 +14,7 @@ namespace {
 
 HANDLE closing_event = nullptr;
 volatile LONG closing_by = -1;
+HANDLE dialog_thread = nullptr;
 
 BOOL WINAPI on_console_event(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
@@ -77,8 +78,7 @@ void block_window_signals() {
 ThreadStart start_dialog_thread(void (*entry)(), FaultSink on_fault) {
   dialog_entry = {entry, on_fault};
   ThreadStart started;
-  const HANDLE thread = start_thread(run_dialog, nullptr, started);
-  if (thread != nullptr) ::CloseHandle(thread);
+  dialog_thread = start_thread(run_dialog, nullptr, started);
   return started;
 }
 
@@ -94,7 +94,18 @@ ThreadStart run_on_thread_like_dialogs(void (*routine)(void* data), void* data) 
 }
 
 void run_window_thread(TextWindow& window) {
-  ::WaitForSingleObject(closing_event, INFINITE);
+  // The dialog thread ends the run by ending the process. One that has ended
+  // by itself was ended from outside (Wine ends a thread whose processor
+  // exception it cannot deliver, a stack overflowed to its very end): the
+  // run ends with a line rather than waiting for ever.
+  const HANDLE waited[] = {closing_event, dialog_thread};
+  const DWORD count = dialog_thread != nullptr ? 2 : 1;
+  if (::WaitForMultipleObjects(count, waited, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+    constexpr char line[] = "mapmerge: the dialog thread ended before the run did\r\n";
+    DWORD written = 0;
+    ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), line, sizeof line - 1, &written, nullptr);
+    ::ExitProcess(1);
+  }
   window.end_interrupted_line(closing_by == CTRL_C_EVENT);
   window.notify_closed();
   std::abort();

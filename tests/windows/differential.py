@@ -167,9 +167,14 @@ def outcome(folder, status, on_windows):
 
 
 def command_outcome(program, folder, arguments, on_windows):
-    """A --check or --merge run in the case's drive folder."""
+    """A --check or --merge run in the case's drive folder, as a Japanese
+    user runs it: each system writes its lines in its own character set,
+    UTF-8 on Linux, code page 932 on Windows (the names here have all their
+    characters in both), and the Windows lines are compared in UTF-8."""
     data = os.path.join(folder, "drive", "data", "map")
-    env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "HOME": folder}
+    env = {"PATH": "/usr/bin:/bin", "LANG": "ja_JP.UTF-8", "HOME": folder}
+    if "LOCPATH" in os.environ:
+        env["LOCPATH"] = os.environ["LOCPATH"]
     if on_windows:
         env.update({k: os.environ[k] for k in WINE_VARIABLES if k in os.environ})
         command = [WINE, program]
@@ -181,6 +186,11 @@ def command_outcome(program, folder, arguments, on_windows):
     except subprocess.TimeoutExpired:
         return {"status": "timeout"}
     def alike(text):
+        if on_windows:
+            try:
+                text = text.decode("cp932").encode("utf-8")
+            except UnicodeDecodeError:
+                pass  # left as it is, to differ
         return text.replace(b"\r\n", b"\n")
     files = {}
     for name in sorted(os.listdir(data)):
@@ -196,53 +206,65 @@ def main():
     rng = random.Random(20261217)
     cases = [Case(number, rng) for number in range(count)]
     shutil.rmtree(work, ignore_errors=True)
+    # Every run of both systems, the dialog's and the commands', each in a
+    # folder of its own, so that all can run side by side: a run under Wine
+    # spends much of its time waiting for the wineserver.
     jobs = []
     for case in cases:
         for side in ("linux", "windows"):
             folder = os.path.join(work, side, f"{case.number:03d}")
             case.make(folder)
-            jobs.append((case, side, folder))
-
-    def run(job):
-        case, side, folder = job
-        program = linux if side == "linux" else windows
-        return outcome(folder, run_dialog(program, folder, side == "windows"), side == "windows")
-
-    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-        results = list(pool.map(run, jobs))
-    by_case = {}
-    for (case, side, _), result in zip(jobs, results):
-        by_case.setdefault(case.number, {})[side] = result
-
-    differences = 0
-    statuses = {}
-    for number, sides in sorted(by_case.items()):
-        left, right = sides["linux"], sides["windows"]
-        statuses[left["status"]] = statuses.get(left["status"], 0) + 1
-        for key in ("status", "console", "files", "diagnostic"):
-            if left[key] != right[key]:
-                differences += 1
-                print(f"case {number:03d}: {key} differs:\n  linux:   {str(left[key])[:400]}\n"
-                      f"  windows: {str(right[key])[:400]}")
+            jobs.append(("dialog", case, side, folder, None))
     # --check and --merge over the same files, fresh copies.
-    command_runs = 0
     for case in cases[:40]:
         for arguments in (["--check", "."], ["--merge", "--force", "-o", "merged.out"]):
             names = [n for n in case.files if not n.startswith("sub")]
             if arguments[0] == "--merge":
                 arguments = arguments + sorted(names)
-            results = {}
             for side in ("linux", "windows"):
-                folder = os.path.join(work, "commands", side, f"{case.number:03d}-{arguments[0][2:]}")
+                folder = os.path.join(work, "commands", side,
+                                      f"{case.number:03d}-{arguments[0][2:]}")
                 case.make(folder)
-                results[side] = command_outcome(linux if side == "linux" else windows, folder,
-                                                arguments, side == "windows")
+                jobs.append(("command", case, side, folder, arguments))
+
+    def run(job):
+        kind, case, side, folder, arguments = job
+        program = linux if side == "linux" else windows
+        on_windows = side == "windows"
+        if kind == "command":
+            return command_outcome(program, folder, arguments, on_windows)
+        return outcome(folder, run_dialog(program, folder, on_windows), on_windows)
+
+    # The Windows runs first, the slow ones, so that the quick Linux runs
+    # fill the gaps at the end.
+    order = sorted(range(len(jobs)), key=lambda index: jobs[index][2] != "windows")
+    workers = 2 * (os.cpu_count() or 2)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
+        done = dict(zip(order, pool.map(run, (jobs[index] for index in order))))
+    by_run = {}
+    for index, (kind, case, side, _, arguments) in enumerate(jobs):
+        key = (case.number, kind, arguments[0] if arguments else "")
+        by_run.setdefault(key, {})[side] = done[index]
+
+    differences = 0
+    statuses = {}
+    command_runs = 0
+    for (number, kind, command), sides in sorted(by_run.items()):
+        left, right = sides["linux"], sides["windows"]
+        if kind == "dialog":
+            statuses[left["status"]] = statuses.get(left["status"], 0) + 1
+            for key in ("status", "console", "files", "diagnostic"):
+                if left[key] != right[key]:
+                    differences += 1
+                    print(f"case {number:03d}: {key} differs:\n  linux:   {str(left[key])[:400]}\n"
+                          f"  windows: {str(right[key])[:400]}")
+        else:
             command_runs += 1
-            if results["linux"] != results["windows"]:
+            if left != right:
                 differences += 1
-                print(f"case {case.number:03d} {arguments[0]}: differs:\n"
-                      f"  linux:   {str(results['linux'])[:600]}\n"
-                      f"  windows: {str(results['windows'])[:600]}")
+                print(f"case {number:03d} {command}: differs:\n"
+                      f"  linux:   {str(left)[:600]}\n"
+                      f"  windows: {str(right)[:600]}")
     print(f"differential: {len(cases)} dialog runs and {command_runs} command runs on each "
           f"system, exit statuses {dict(sorted(statuses.items(), key=str))}, "
           f"{differences} differences")

@@ -2,6 +2,8 @@
 // faults on purpose in the way its argument names, while a merged file is
 // being written, so that tests/windows/windows_cases.sh can see a processor
 // exception become a diagnostic (150 to 155) with its traceback.
+#include <windows.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -23,9 +25,11 @@ std::string_view mode;
 volatile int zero = 0;
 int* volatile nowhere = nullptr;
 
-// Deeper and deeper, for as long as `zero` stays 0 (always).
+// Deeper and deeper, for as long as `zero` stays 0 (always). Each frame is
+// smaller than a page, so that the overflow comes in this routine rather
+// than in the stack probe a larger frame calls first.
 [[gnu::noinline]] int recurse(int depth) {
-  volatile char room[4096];
+  volatile char room[1024];
   room[0] = static_cast<char>(depth);
   if (zero != 0) return room[0];
   return recurse(depth + 1) + room[0];
@@ -42,6 +46,9 @@ int* volatile nowhere = nullptr;
   }
   if (mode == "illegal-instruction") __builtin_trap();
   if (mode == "stack-overflow") std::printf("%d", recurse(0));
+  // The dialog thread ended from outside, as Wine ends a thread it cannot
+  // deliver an exception to.
+  if (mode == "thread-ended") ::ExitThread(3);
 }
 
 [[gnu::noinline]] void run_fault_thread() {
@@ -59,7 +66,7 @@ int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr,
                  "usage: fault_program MODE (access-violation, divide-by-zero, "
-                 "illegal-instruction, stack-overflow)\n");
+                 "illegal-instruction, stack-overflow, thread-ended)\n");
     return 2;
   }
   mode = argv[1];

@@ -9,9 +9,11 @@ WINDOWS_BUILD=${1:-build-windows}
 LINUX_BUILD=${2:-build}
 cd "$(dirname "$0")/../.."
 source tests/windows/wine_env.sh
-LINUX_PROGRAM="$PWD/$LINUX_BUILD/mapmerge"
-PROGRAM="$WINDOWS_BUILD/mapmerge.exe"
-WORK="$PWD/$WINDOWS_BUILD/windows-cases"
+# Absolute, as the cases run the programs from other folders; the build
+# folders may be given either way.
+LINUX_PROGRAM=$(realpath -m "$LINUX_BUILD/mapmerge")
+PROGRAM=$(realpath -m "$WINDOWS_BUILD/mapmerge.exe")
+WORK=$(realpath -m "$WINDOWS_BUILD/windows-cases")
 rm -rf "$WORK"
 mkdir -p "$WORK"
 failures=0
@@ -80,7 +82,7 @@ else
   fail "sharing: status $status, diagnostic '$line'"
 fi
 # The check shares everything: it reads the held file all the same.
-(cd "$SCRATCH_D/data/map" && timeout 60 "$WINE" "$PWD/../../../../$PROGRAM" --check out.txt \
+(cd "$SCRATCH_D/data/map" && timeout 60 "$WINE" "$PROGRAM" --check out.txt \
   >/dev/null 2>&1) || true
 exec 3>&-
 wait "$holder"
@@ -128,25 +130,35 @@ else
 fi
 reset_drive
 
-# 4. Processor exceptions on the dialog thread: diagnostics 150 to 155 with
-# the traceback from the faulting routine to the thread's entry.
-for mode in access-violation:150 divide-by-zero:152 illegal-instruction:154; do
-  name=${mode%%:*}
-  number=${mode##*:}
+# 4. Processor exceptions on the dialog thread: diagnostics 150 to 154 with
+# the traceback from the faulting routine (the first row) outward; all but
+# the stack overflow, whose rows are its own recursion, reach the thread's
+# entry routine. A dialog thread ended from outside (as Wine ends one it
+# cannot deliver an exception to) ends the run with a line, never a hang.
+for mode in access-violation:150:fault divide-by-zero:152:fault illegal-instruction:154:fault \
+  stack-overflow:151:recurse thread-ended::; do
+  IFS=: read -r name number routine <<<"$mode"
   case_folder="$WORK/fault-$name"
   mkdir -p "$case_folder"
   env TIXO_TYPE="$(windows_path "$case_folder/console.txt")" TIXO_DISABLE_DIAGNOSTIC_DISPLAY=1 \
     TIXO_DIAGNOSTIC_LOG_FILE="$(windows_path "$case_folder/diag.log")" \
     timeout 60 "$WINE" "$WINDOWS_BUILD/windows_fault_program.exe" "$name" </dev/null \
-    >"$case_folder/stdout.txt" 2>&1
+    >"$case_folder/stdout.txt" 2>"$case_folder/stderr.txt"
   status=$?
   line=$(first_line "$case_folder/diag.log")
-  if [ "$status" = 1 ] && [[ "$line" == *"($number)"* ]] &&
-    grep -q ' fault  ' "$case_folder/diag.log" && grep -q 'run_fault_thread' "$case_folder/diag.log"; then
-    pass "$name: status 1, $line, traceback from fault to run_fault_thread"
+  first_routine=$(sed -n 3p "$case_folder/diag.log" 2>/dev/null | cut -c30-47 | tr -d ' ')
+  if [ -z "$number" ]; then
+    if [ "$status" = 1 ] && grep -q 'dialog thread ended' "$case_folder/stderr.txt"; then
+      pass "$name: status 1 and a line, no hang"
+    else
+      fail "$name: status $status, $(head -c 200 "$case_folder/stderr.txt")"
+    fi
+  elif [ "$status" = 1 ] && [[ "$line" == *"($number)"* ]] && [ "$first_routine" = "$routine" ] &&
+    { [ "$name" = stack-overflow ] || grep -q 'run_fault_thread' "$case_folder/diag.log"; }; then
+    pass "$name: status 1, $line, traceback from $routine"
   else
-    fail "$name: status $status, diagnostic '$line'"
-    cat "$case_folder/diag.log" 2>/dev/null | head -8
+    fail "$name: status $status, diagnostic '$line', first routine '$first_routine'"
+    head -8 "$case_folder/diag.log" 2>/dev/null
   fi
 done
 
@@ -175,19 +187,46 @@ else
   fail "Ctrl-C: status $status"
 fi
 
-# 6. A name that code page 932 cannot show: --check reads it and, writing
-# in code page 932, shows it as its code point, as Linux does under a
-# locale whose set lacks it.
+# 6. A name that code page 932 cannot show: --check reads it, whether it
+# finds it in a folder or is given it on its command line, and, writing in
+# code page 932, shows it as its code point, as Linux does under a locale
+# whose set lacks it.
 reset_drive
 measurement >"$SCRATCH_D/data/map/a.txt"
 measurement >"$SCRATCH_D/data/map/€uro.txt"
-windows_check=$(cd "$SCRATCH_D/data/map" && timeout 60 "$WINE" "$OLDPWD/$PROGRAM" --check . 2>&1 |
-  iconv -f CP932 -t UTF-8 | tr -d '\r')
-linux_check=$(cd "$SCRATCH_D/data/map" && "$LINUX_PROGRAM" --check . 2>&1 | sed 's/€/\\u{20AC}/g')
-if [ "$windows_check" = "$linux_check" ] && [ -n "$linux_check" ]; then
-  pass "a name code page 932 lacks: --check shows it as Linux does"
+for operands in . "€uro.txt a.txt"; do
+  # shellcheck disable=SC2086 # the operands are split on purpose
+  windows_check=$(cd "$SCRATCH_D/data/map" &&
+    timeout 60 "$WINE" "$PROGRAM" --check $operands 2>&1 |
+    iconv -f CP932 -t UTF-8 | tr -d '\r')
+  # shellcheck disable=SC2086
+  linux_check=$(cd "$SCRATCH_D/data/map" &&
+    "$LINUX_PROGRAM" --check $operands 2>&1 | sed 's/€/\\u{20AC}/g')
+  if [ "$windows_check" = "$linux_check" ] && [ -n "$linux_check" ]; then
+    pass "a name code page 932 lacks: --check $operands shows it as Linux does"
+  else
+    fail "unconvertible name, --check $operands: Windows '$windows_check', Linux '$linux_check'"
+  fi
+done
+
+# 7. Environment values with characters code page 932 lacks (€) or whose
+# second byte is 0x5C in it (表): the drive folder and the transcript are
+# found as named, the values being read in UTF-16.
+case_folder="$WORK/wide-environment"
+wide_drive="$case_folder/ドライブ€表"
+mkdir -p "$wide_drive/data/map"
+measurement >"$wide_drive/data/map/a.txt"
+printf '1\r\n1\r\nout\r\na\r\n1\r\n' >"$case_folder/answers.txt"
+env TIXO_ACCEPT="$(windows_path "$case_folder/answers.txt")" \
+  TIXO_TYPE="$(windows_path "$case_folder/画面€.txt")" TIXO_DISABLE_DIAGNOSTIC_DISPLAY=1 \
+  TIXO_DIAGNOSTIC_LOG_FILE="$(windows_path "$case_folder/diag.log")" \
+  MAPMERGE_DRIVE_D="$(windows_path "$wide_drive")" \
+  timeout 60 "$WINE" "$PROGRAM" </dev/null >"$case_folder/stdout.txt" 2>&1
+status=$?
+if [ "$status" = 0 ] && [ -s "$wide_drive/data/map/out.txt" ] && [ -s "$case_folder/画面€.txt" ]; then
+  pass "environment values in UTF-16: drive d: and the transcript at names code page 932 lacks"
 else
-  fail "unconvertible name: Windows '$windows_check', Linux '$linux_check'"
+  fail "wide environment: status $status, diagnostic '$(first_line "$case_folder/diag.log")'"
 fi
 
 echo "windows cases: $passes passed, $failures failed"
