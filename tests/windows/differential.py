@@ -116,6 +116,15 @@ class Case:
             out.write(self.answers)
 
 
+def program_command(program, env, on_windows):
+    """The command that starts the program: under Wine, with Wine's own
+    variables added to the run's environment, on Windows."""
+    if not on_windows:
+        return [program]
+    env.update({k: os.environ[k] for k in WINE_VARIABLES if k in os.environ})
+    return [WINE, program]
+
+
 def run_dialog(program, folder, on_windows):
     def place(name):
         path = os.path.join(folder, name)
@@ -124,11 +133,7 @@ def run_dialog(program, folder, on_windows):
            "TIXO_TYPE": place("console.txt"), "TIXO_DISABLE_DIAGNOSTIC_DISPLAY": "1",
            "TIXO_DIAGNOSTIC_LOG_FILE": place("diag.log"), "MAPMERGE_DRIVE_D": place("drive"),
            "HOME": folder}
-    if on_windows:
-        env.update({k: os.environ[k] for k in WINE_VARIABLES if k in os.environ})
-        command = [WINE, program]
-    else:
-        command = [program]
+    command = program_command(program, env, on_windows)
     try:
         done = subprocess.run(command, env=env, cwd=folder, stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -175,11 +180,7 @@ def command_outcome(program, folder, arguments, on_windows):
     env = {"PATH": "/usr/bin:/bin", "LANG": "ja_JP.UTF-8", "HOME": folder}
     if "LOCPATH" in os.environ:
         env["LOCPATH"] = os.environ["LOCPATH"]
-    if on_windows:
-        env.update({k: os.environ[k] for k in WINE_VARIABLES if k in os.environ})
-        command = [WINE, program]
-    else:
-        command = [program]
+    command = program_command(program, env, on_windows)
     try:
         done = subprocess.run(command + arguments, env=env, cwd=data, stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=TIME_LIMIT)
