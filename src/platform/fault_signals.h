@@ -9,18 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/fault_kind.h"
 #include "platform/traceback.h"
 
 namespace platform {
-
-enum class FaultKind {
-  access_violation,        // SIGSEGV: an address the process may not touch
-  stack_overflow,          // SIGSEGV at the end of the watched thread's stack
-  integer_divide_by_zero,  // SIGFPE from an integer division
-  floating_point,          // any other SIGFPE
-  illegal_instruction,     // SIGILL, a trap instruction among them
-  bus_error,               // SIGBUS: memory that exists in name only
-};
 
 // One processor register at the exception, by its usual name.
 struct Register {

@@ -11,6 +11,7 @@
 
 #include "platform/fault_signals.h"
 #include "platform/guarded_run.h"
+#include "platform/processor_exception_win.h"
 #include "platform/traceback_win.h"
 
 namespace platform {
@@ -27,48 +28,6 @@ bool fault_was_recorded = false;
 // The landing routines run on this stack, the faulting one being used up or
 // overflowed.
 alignas(16) char landing_stack[64 * 1024];
-
-struct Kind {
-  FaultKind kind;
-  const char* name;
-};
-
-bool kind_of(DWORD code, Kind& out) {
-  switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION:
-      out = {FaultKind::access_violation, "EXCEPTION_ACCESS_VIOLATION"};
-      return true;
-    case EXCEPTION_IN_PAGE_ERROR:
-      out = {FaultKind::bus_error, "EXCEPTION_IN_PAGE_ERROR"};
-      return true;
-    case EXCEPTION_STACK_OVERFLOW:
-      out = {FaultKind::stack_overflow, "EXCEPTION_STACK_OVERFLOW"};
-      return true;
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-      out = {FaultKind::integer_divide_by_zero, "EXCEPTION_INT_DIVIDE_BY_ZERO"};
-      return true;
-    case EXCEPTION_INT_OVERFLOW:
-      out = {FaultKind::integer_divide_by_zero, "EXCEPTION_INT_OVERFLOW"};
-      return true;
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-    case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_OVERFLOW:
-    case EXCEPTION_FLT_UNDERFLOW:
-    case EXCEPTION_FLT_INEXACT_RESULT:
-    case EXCEPTION_FLT_DENORMAL_OPERAND:
-    case EXCEPTION_FLT_STACK_CHECK:
-      out = {FaultKind::floating_point, "EXCEPTION_FLT"};
-      return true;
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-      out = {FaultKind::illegal_instruction, "EXCEPTION_ILLEGAL_INSTRUCTION"};
-      return true;
-    case EXCEPTION_PRIV_INSTRUCTION:
-      out = {FaultKind::illegal_instruction, "EXCEPTION_PRIV_INSTRUCTION"};
-      return true;
-    default:
-      return false;
-  }
-}
 
 void say(const char* text) {
   DWORD written = 0;
@@ -89,7 +48,8 @@ void say(const char* text) {
   __builtin_longjmp(landing, 1);
 }
 
-void record(const EXCEPTION_RECORD& exception, const CONTEXT& context, const Kind& kind) {
+void record(const EXCEPTION_RECORD& exception, const CONTEXT& context,
+            const ProcessorException& kind) {
   recorded = Fault{};
   recorded.kind = kind.kind;
   recorded.signal_name = kind.name;
@@ -122,8 +82,11 @@ void resume_at(CONTEXT& context, void (*routine)()) {
 void on_exception(int code, void* info, void* context_data) {
   const auto& exception = *static_cast<const EXCEPTION_RECORD*>(info);
   CONTEXT& context = *static_cast<CONTEXT*>(context_data);
-  Kind kind;
-  if (!kind_of(static_cast<DWORD>(code), kind)) kind = {FaultKind::access_violation, "EXCEPTION"};
+  // The guard hands on processor exceptions only; any other code is named
+  // as the one it is closest to.
+  static constexpr ProcessorException other{0, FaultKind::access_violation, "EXCEPTION"};
+  const ProcessorException* found = processor_exception(static_cast<DWORD>(code));
+  const ProcessorException& kind = found != nullptr ? *found : other;
   if (::GetCurrentThreadId() != watched_thread) give_up(kind.name, "on another thread");
   if (faults_end_process || ::InterlockedExchange(&handling, 1) != 0) {
     give_up(kind.name, "while the run was ending");

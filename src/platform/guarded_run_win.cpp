@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "platform/guarded_run.h"
+#include "platform/processor_exception_win.h"
 
 namespace platform {
 namespace {
@@ -21,28 +22,6 @@ thread_local void** armed_guard = nullptr;
 // may be used up.
 alignas(16) char guard_stack[64 * 1024];
 
-bool is_processor_exception(DWORD code) {
-  switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION:
-    case EXCEPTION_IN_PAGE_ERROR:
-    case EXCEPTION_STACK_OVERFLOW:
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    case EXCEPTION_INT_OVERFLOW:
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-    case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_OVERFLOW:
-    case EXCEPTION_FLT_UNDERFLOW:
-    case EXCEPTION_FLT_INEXACT_RESULT:
-    case EXCEPTION_FLT_DENORMAL_OPERAND:
-    case EXCEPTION_FLT_STACK_CHECK:
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-    case EXCEPTION_PRIV_INSTRUCTION:
-      return true;
-    default:
-      return false;
-  }
-}
-
 [[noreturn, gnu::noinline]] void land_guarded() {
   void** const guard = armed_guard;
   armed_guard = nullptr;
@@ -51,7 +30,7 @@ bool is_processor_exception(DWORD code) {
 
 LONG CALLBACK on_exception(EXCEPTION_POINTERS* pointers) {
   const DWORD code = pointers->ExceptionRecord->ExceptionCode;
-  if (!is_processor_exception(code)) return EXCEPTION_CONTINUE_SEARCH;
+  if (processor_exception(code) == nullptr) return EXCEPTION_CONTINUE_SEARCH;
   CONTEXT& context = *pointers->ContextRecord;
   if (armed_guard != nullptr) {
     context.Rsp = reinterpret_cast<DWORD64>(guard_stack + sizeof guard_stack) - 64 - 8;
