@@ -101,14 +101,6 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   foreach(target gtest gtest_main gmock)
     target_compile_options(${target} PRIVATE -O0)
   endforeach()
-  # One test program per layer, as on Linux (a traceback test looks for its
-  # own program's name).
-  foreach(dir textio records dialog)
-    file(GLOB layer_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*_test.cpp)
-    add_executable(mapmerge_${dir}_tests EXCLUDE_FROM_ALL ${layer_tests})
-    target_link_libraries(mapmerge_${dir}_tests PRIVATE mapmerge_${dir} gtest gtest_main gmock)
-    target_compile_options(mapmerge_${dir}_tests PRIVATE -O0)
-  endforeach()
   # The platform layer's pure parts, and the Windows side.
   set(platform_tests "")
   foreach(stem ascii file_names line_editor message_box sha256 unicode_characters whole_file)
@@ -120,7 +112,18 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   list(APPEND platform_tests ${win_tests})
   add_executable(mapmerge_platform_tests EXCLUDE_FROM_ALL ${platform_tests})
   target_link_libraries(mapmerge_platform_tests PRIVATE mapmerge_platform gtest gtest_main gmock)
-  target_compile_options(mapmerge_platform_tests PRIVATE -O0)
+  target_compile_options(mapmerge_platform_tests PRIVATE -O0 -Winvalid-pch)
+  target_precompile_headers(mapmerge_platform_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # One test program per layer, as on Linux (a traceback test looks for its
+  # own program's name).
+  foreach(dir textio records dialog)
+    file(GLOB layer_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*_test.cpp)
+    add_executable(mapmerge_${dir}_tests EXCLUDE_FROM_ALL ${layer_tests})
+    target_link_libraries(mapmerge_${dir}_tests PRIVATE mapmerge_${dir} gtest gtest_main gmock)
+    target_compile_options(mapmerge_${dir}_tests PRIVATE -O0 -Winvalid-pch)
+    # GoogleTest's headers, precompiled once for the four test programs.
+    target_precompile_headers(mapmerge_${dir}_tests REUSE_FROM mapmerge_platform_tests)
+  endforeach()
   add_custom_target(windows_unit_tests DEPENDS mapmerge_textio_tests mapmerge_records_tests
                                                mapmerge_dialog_tests mapmerge_platform_tests)
 endif()
