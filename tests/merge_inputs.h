@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "expected_output.h"
+#include "platform/sanitizers.h"
 #include "scripted_run.h"
 
 namespace e2e {
@@ -43,6 +44,20 @@ inline std::string one_record(const std::string& tenth) {
 inline std::string write_pause_library() {
   return (std::filesystem::path(std::getenv("MAPMERGE_BINARY")).parent_path() / "libwrite_pause.so")
       .string();
+}
+
+// Why a signal cannot be counted on to end a run the test library holds,
+// or nullptr when it can. A ThreadSanitizer build runs a signal's handler
+// at once only inside a call it knows to block; a signal it takes anywhere
+// else waits for the thread's next call it watches, and the held write makes
+// none: about one run in 300 then waited for good. --merge runs on one
+// thread, so that sanitizer has nothing to find there.
+inline const char* held_run_signal_caveat() {
+#if defined(MAPMERGE_THREAD_SANITIZER)
+  return "under ThreadSanitizer a signal may wait for good in the held write";
+#else
+  return nullptr;
+#endif
 }
 
 inline std::set<std::string> folder_entries(const std::filesystem::path& folder) {

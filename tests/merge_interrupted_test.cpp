@@ -47,6 +47,7 @@ class e2eMergeCommandSignal : public ::testing::TestWithParam<int> {};
 // removes that file and ends the run, killed by the signal as a shell
 // expects (a loop stops there).
 TEST_P(e2eMergeCommandSignal, WhileWritingLeavesTheOutputAsItWas) {
+  if (const char* caveat = held_run_signal_caveat()) GTEST_SKIP() << caveat;
   const int signal_number = GetParam();
   Interrupted merge;
   const fs::path marker = merge.run.root() / "paused";

@@ -167,6 +167,7 @@ std::string interrupted_merge_note(const std::vector<std::string>& environment) 
 }
 
 TEST(e2eReportCharset, TheNoteOfAnInterruptedMergeFollowsTheLocalesSet) {
+  if (const char* caveat = held_run_signal_caveat()) GTEST_SKIP() << caveat;
   const MadeLocales locales;
   const std::string utf8 = interrupted_merge_note({"LANG=ja_JP.UTF-8"});
   EXPECT_NE(utf8.find("\n出力.txt: "), std::string::npos) << utf8;
