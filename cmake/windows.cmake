@@ -96,8 +96,9 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  # The code under test is built as the program is; the tests themselves,
-  # and GoogleTest, without optimization, which halves their build time.
+  # The code under test is built as the program is; the tests themselves
+  # (mapmerge_test_program), and GoogleTest, without optimization, which
+  # halves their build time.
   foreach(target gtest gtest_main gmock)
     target_compile_options(${target} PRIVATE -O0)
   endforeach()
@@ -112,17 +113,15 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   list(APPEND platform_tests ${win_tests})
   add_executable(mapmerge_platform_tests EXCLUDE_FROM_ALL ${platform_tests})
   target_link_libraries(mapmerge_platform_tests PRIVATE mapmerge_platform gtest gtest_main gmock)
-  target_compile_options(mapmerge_platform_tests PRIVATE -O0 -Winvalid-pch)
-  target_precompile_headers(mapmerge_platform_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  mapmerge_test_program(mapmerge_platform_tests)
   # One test program per layer, as on Linux (a traceback test looks for its
   # own program's name).
   foreach(dir textio records dialog)
     file(GLOB layer_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*_test.cpp)
     add_executable(mapmerge_${dir}_tests EXCLUDE_FROM_ALL ${layer_tests})
     target_link_libraries(mapmerge_${dir}_tests PRIVATE mapmerge_${dir} gtest gtest_main gmock)
-    target_compile_options(mapmerge_${dir}_tests PRIVATE -O0 -Winvalid-pch)
     # GoogleTest's headers, precompiled once for the four test programs.
-    target_precompile_headers(mapmerge_${dir}_tests REUSE_FROM mapmerge_platform_tests)
+    mapmerge_test_program(mapmerge_${dir}_tests mapmerge_platform_tests)
   endforeach()
   add_custom_target(windows_unit_tests DEPENDS mapmerge_textio_tests mapmerge_records_tests
                                                mapmerge_dialog_tests mapmerge_platform_tests)

@@ -2,10 +2,12 @@
 // entries of a folder, where a temporary file left behind would show.
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "expected_output.h"
@@ -44,6 +46,24 @@ inline std::string one_record(const std::string& tenth) {
 inline std::string write_pause_library() {
   return (std::filesystem::path(std::getenv("MAPMERGE_BINARY")).parent_path() / "libwrite_pause.so")
       .string();
+}
+
+// Starts a run with the test library holding it in the middle of writing
+// its temporary file, and waits for it to get there (`marker` is made then),
+// as long as a run may take at most. Returns the run's pid.
+inline int start_held_run(const ScriptedRun& run, RunOptions options,
+                          const std::filesystem::path& marker) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.environment.push_back("LD_PRELOAD=" + write_pause_library());
+  options.environment.push_back("WRITE_PAUSE_MARKER=" + marker.string());
+  // The test library is loaded before a sanitizer's runtime.
+  options.environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                                ":verify_asan_link_order=0");
+  const int pid = run.start(options);
+  for (int i = 0; i < 2000 && !std::filesystem::exists(marker); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return pid;
 }
 
 // Why a signal cannot be counted on to end a run the test library holds,

@@ -6,11 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "merge_inputs.h"
@@ -51,17 +49,7 @@ TEST_P(e2eMergeCommandSignal, WhileWritingLeavesTheOutputAsItWas) {
   const int signal_number = GetParam();
   Interrupted merge;
   const fs::path marker = merge.run.root() / "paused";
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const int pid = merge.run.start(
-      {.arguments = merge.arguments(),
-       .environment = {
-           "LD_PRELOAD=" + write_pause_library(), "WRITE_PAUSE_MARKER=" + marker.string(),
-           // The test library is loaded before a sanitizer's runtime.
-           std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"}});
-  // Waiting for the run to get there, as long as a run may take at most.
-  for (int i = 0; i < 2000 && !fs::exists(marker); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const int pid = start_held_run(merge.run, {.arguments = merge.arguments()}, marker);
   const std::set<std::string> while_writing = folder_entries(merge.folder);
   ::kill(pid, signal_number);
   const RunResult result = merge.run.finish(pid);

@@ -10,11 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "merge_inputs.h"
@@ -148,17 +146,9 @@ std::string interrupted_merge_note(const std::vector<std::string>& environment) 
   ScriptedRun run;
   ScriptedRun::write_file(run.root() / "good.txt", one_record("10"));
   const fs::path marker = run.root() / "paused";
-  std::vector<std::string> held = environment;
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  held.push_back("LD_PRELOAD=" + write_pause_library());
-  held.push_back("WRITE_PAUSE_MARKER=" + marker.string());
-  // The test library is loaded before a sanitizer's runtime.
-  held.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
-  const int pid =
-      run.start({.arguments = {"--merge", "-o", "出力.txt", "good.txt"}, .environment = held});
-  for (int i = 0; i < 2000 && !fs::exists(marker); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const int pid = start_held_run(
+      run, {.arguments = {"--merge", "-o", "出力.txt", "good.txt"}, .environment = environment},
+      marker);
   ::kill(pid, SIGINT);
   const RunResult result = run.finish(pid);
   EXPECT_TRUE(fs::exists(marker)) << result.errors;
